@@ -1,0 +1,182 @@
+// The engine's life cycle, main loop, event dispatch, step pacing and object iteration.
+#include "engine/BaseEngine.h"
+
+#include "engine/DisplayableObject.h"
+#include "engine/WindowPlacement.h"
+
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+BaseEngine::BaseEngine(int objectSlots)
+    : updateRectCapacity(objectSlots + 2),
+      updateRects(new SDL_Rect[static_cast<size_t>(objectSlots + 2)]()),
+      tickSource([] { return static_cast<int>(SDL_GetTicks()); }) {}
+
+BaseEngine::~BaseEngine() {
+    BaseEngine::DestroyObjects();
+    if (background != nullptr) {
+        SDL_FreeSurface(background);
+        background = nullptr;
+    }
+    // The update pool and the font cache (which closes its fonts) go with the members.
+}
+
+void BaseEngine::SetTickSource(std::function<int()> source) {
+    tickSource = std::move(source);
+}
+
+int BaseEngine::Start(const char* caption, int width, int height, const char* fontPath, int fontSize) {
+    screenWidth = width;
+    screenHeight = height;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::atexit(SDL_Quit);
+    TTF_Init();
+    std::atexit(TTF_Quit);
+    fonts.OpenAll();
+    if (fontPath != nullptr && fontPath[0] != '\0')
+        defaultFont = fonts.GetFont(fontPath, fontSize);
+
+    screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_SWSURFACE);
+    SDL_WM_SetCaption(caption, nullptr);
+    WindowPlacement::MoveToTopLeft();
+    if (background == nullptr)
+        background = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, 32, 0, 0, 0, 0);
+    if (screen == nullptr) {
+        std::fprintf(stderr, "Unable to set up video: %s\n", SDL_GetError());
+        return 2;
+    }
+    pixelsPerRow = screen->pitch / 4;
+    keyTable.reset(new int[KeyTableSize]());
+    PrepareGame();
+    return 0;
+}
+
+int BaseEngine::Run() {
+    while (exitCode == -1) {
+        tickTime = tickSource();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_KEYDOWN: {
+                const int key = event.key.keysym.sym;
+                if (static_cast<unsigned>(key) < KeyTableSize && keyTable)
+                    keyTable[key] = 1;
+                OnKeyDown(key);
+                break;
+            }
+            case SDL_KEYUP: {
+                const int key = event.key.keysym.sym;
+                if (static_cast<unsigned>(key) < KeyTableSize && keyTable)
+                    keyTable[key] = 0;
+                OnKeyUp(key);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                mouseMoveX = event.motion.x;
+                mouseMoveY = event.motion.y;
+                OnMouseMove(mouseMoveX, mouseMoveY);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                mouseDownX = event.button.x;
+                mouseDownY = event.button.y;
+                OnMouseDown(event.button.button, mouseDownX, mouseDownY);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                mouseUpX = event.button.x;
+                mouseUpY = event.button.y;
+                OnMouseUp(event.button.button, mouseUpX, mouseUpY);
+                break;
+            case SDL_QUIT:
+                return 0;
+            default:
+                break;
+            }
+        }
+        Step();
+        Render();
+    }
+    return 0;
+}
+
+void BaseEngine::Shutdown() {
+    OnShutdown();
+    keyTable.reset();
+}
+
+int BaseEngine::IsKeyDown(int key) const {
+    if (static_cast<unsigned>(key) >= KeyTableSize || !keyTable)
+        return 0;
+    return keyTable[key];
+}
+
+void BaseEngine::DestroyObjects() {
+    objectsChanged = 1;
+    if (objects == nullptr)
+        return;
+    for (int i = 0; objects[i] != nullptr; ++i) {
+        delete objects[i];
+        objects[i] = nullptr;
+    }
+    delete[] objects;
+    objects = nullptr;
+}
+
+int BaseEngine::GetClock() { return tickTime; }
+void BaseEngine::OnKeyUp(int /*key*/) {}
+void BaseEngine::OnKeyDown(int /*key*/) {}
+void BaseEngine::OnMouseMove(int /*x*/, int /*y*/) {}
+void BaseEngine::OnMouseDown(int /*button*/, int /*x*/, int /*y*/) {}
+void BaseEngine::OnMouseUp(int /*button*/, int /*x*/, int /*y*/) {}
+void BaseEngine::OnShutdown() {}
+
+int BaseEngine::PrepareGame() {
+    CreateObjects();
+    PaintBackground();
+    return 0;
+}
+
+int BaseEngine::CreateObjects() {
+    DestroyObjects();
+    return 0;
+}
+
+void BaseEngine::PaintBackground() {
+    FillBackground(0xFFFF00);
+}
+
+void BaseEngine::Step() {
+    if (tickTime < nextStepTime)
+        return;
+    nextStepTime = tickTime + 10;
+    AdvanceObjects(tickTime);
+}
+
+// Walks the array, re-reading it at every index, and stops as soon as something replaced it.
+template <typename Operation>
+void BaseEngine::ForEachObject(Operation operation) {
+    objectsChanged = 0;
+    if (objects == nullptr)
+        return;
+    for (int i = 0; objects[i] != nullptr; ++i) {
+        operation(objects[i]);
+        if (objectsChanged != 0)
+            return;
+    }
+}
+
+void BaseEngine::DrawObjects() {
+    ForEachObject([](DisplayableObject* object) { object->Draw(); });
+}
+
+void BaseEngine::EraseObjects() {
+    ForEachObject([](DisplayableObject* object) { object->EraseFromScreen(); });
+}
+
+void BaseEngine::AdvanceObjects(int time) {
+    ForEachObject([time](DisplayableObject* object) { object->Advance(time); });
+}

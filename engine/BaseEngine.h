@@ -1,0 +1,119 @@
+// The engine: window, main loop, key table, 10 ms step pacing, drawing pass and the object list.
+#pragma once
+
+#include "engine/FontCache.h"
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+
+class DisplayableObject;
+
+// The game derives from this class and overrides its hooks. Only this class, the picture holders
+// and the window placement talk to SDL; everything else draws through the primitives below.
+class BaseEngine {
+public:
+    static constexpr int KeyTableSize = 324;  // SDL 1.2 key symbols 0 to 323
+
+    // `objectSlots` + 2 is the size of the update-rectangle pool. Touches no SDL function.
+    explicit BaseEngine(int objectSlots);
+    virtual ~BaseEngine();
+    BaseEngine(const BaseEngine&) = delete;
+    BaseEngine& operator=(const BaseEngine&) = delete;
+
+    // --- Overridable hooks, in slot order ---
+    // Deletes every object and the array; sets objectsChanged so running iterations stop.
+    virtual void DestroyObjects();
+    // The time objects are advanced with; the base engine's is the pass's tick time.
+    virtual int GetClock();
+    virtual void CollectUpdateRects();
+    virtual void OnKeyUp(int key);
+    virtual void OnKeyDown(int key);
+    virtual void OnMouseMove(int x, int y);
+    virtual void OnMouseDown(int button, int x, int y);
+    virtual void OnMouseUp(int button, int x, int y);
+    virtual int PrepareGame();
+    virtual void OnShutdown();
+    virtual int CreateObjects();
+    virtual void PaintBackground();
+    // Runs at most once per 10 ms of tick time, never catching up on missed steps.
+    virtual void Step();
+    virtual void RedrawWhole();
+    virtual void RedrawChanged();
+    virtual void DrawTexts();
+    // The drawing pass: draws only when redrawPending, whole or changed areas only.
+    virtual void Render();
+    virtual void DrawObjects();
+    virtual void AdvanceObjects(int time);
+    virtual void FillBackground(int colour);
+
+    // --- Life cycle ---
+    // Opens SDL, the fonts, the window and the background, then prepares the game.
+    // Returns 0 on success, 1 when SDL cannot start, 2 when no video mode can be set
+    // (each failure with its message on standard error).
+    int Start(const char* caption, int width, int height, const char* fontPath, int fontSize);
+    // The main loop, until a quit request or exitCode changes. Returns 0.
+    int Run();
+    // Calls OnShutdown and frees the key table.
+    void Shutdown();
+
+    // 1 while the key is held, 0 otherwise and for codes outside 0 to 323.
+    int IsKeyDown(int key) const;
+    void EraseObjects();
+
+    // --- Drawing primitives ---
+    // A pool slot for a rectangle to update; an overflowed pool updates the whole window.
+    SDL_Rect* NextUpdateRect();
+    void CopyWholeBackground();
+    void CopyBackgroundArea(int x, int y, int width, int height);
+    // Fills the rectangle between the two corners (both included) pixel by pixel; pixels outside
+    // the window are skipped. A null surface means the screen.
+    void FillRect(int x1, int y1, int x2, int y2, int colour, SDL_Surface* surface = nullptr);
+    // Draws text with its top-left corner at (x, y). A null font means defaultFont; a missing
+    // font or an empty text draws nothing.
+    void DrawText(int x, int y, const char* text, int colour, FontEntry* font = nullptr,
+                  SDL_Surface* surface = nullptr);
+
+    // The clock read at the start of every loop pass; SDL_GetTicks unless a test replaces it.
+    void SetTickSource(std::function<int()> source);
+
+    // --- State shared with the game and its objects ---
+    int exitCode = -1;                 // -1 keeps the loop running; anything else ends it
+    std::unique_ptr<int[]> keyTable;   // one flag per key code, allocated by Start
+    int screenWidth = 0;
+    int screenHeight = 0;
+    SDL_Surface* screen = nullptr;     // the window surface, owned by SDL
+    SDL_Surface* background = nullptr; // off-screen copy of the current background, owned
+    int pixelsPerRow = 0;              // the screen's pitch / 4: stride of direct pixel writes
+    int tickTime = 0;                  // ms, read once at the start of every loop pass
+    bool redrawPending = true;         // the next Render draws
+    bool wholeRedraw = true;           // the next drawing pass redraws the whole window
+    int updateRectCapacity;
+    std::unique_ptr<SDL_Rect[]> updateRects;
+    int updateRectCount = 0;           // slots handed out since the pool was last emptied
+    int nextStepTime = 0;              // tick time at or after which the next step may run
+    int mouseDownX = 0;
+    int mouseDownY = 0;
+    int mouseUpX = 0;
+    int mouseUpY = 0;
+    int mouseMoveX = 0;
+    int mouseMoveY = 0;
+    int objectsChanged = 0;            // set when the object array is destroyed or replaced
+    DisplayableObject** objects = nullptr;  // null-terminated, drawing order; owned with its objects
+    FontCache fonts;
+    FontEntry* defaultFont = nullptr;
+    bool screenLocked = false;         // Render holds the screen lock
+
+protected:
+    bool ScreenNeedsLock() const;
+    // Releases the screen lock before a blit during a locked pass, and takes it again after.
+    void UnlockForBlit();
+    void RelockAfterBlit();
+
+private:
+    template <typename Operation>
+    void ForEachObject(Operation operation);
+
+    std::function<int()> tickSource;
+};

@@ -1,0 +1,166 @@
+// The engine's drawing pass, update-rectangle pool and drawing primitives.
+#include "engine/BaseEngine.h"
+
+#include "engine/DisplayableObject.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+bool BaseEngine::ScreenNeedsLock() const {
+    return screen != nullptr && SDL_MUSTLOCK(screen);
+}
+
+void BaseEngine::UnlockForBlit() {
+    if (screenLocked && ScreenNeedsLock())
+        SDL_UnlockSurface(screen);
+}
+
+void BaseEngine::RelockAfterBlit() {
+    if (screenLocked && ScreenNeedsLock())
+        SDL_LockSurface(screen);
+}
+
+void BaseEngine::Render() {
+    if (!redrawPending)
+        return;
+    redrawPending = false;
+
+    const bool whole = wholeRedraw;
+    if (whole)
+        wholeRedraw = false;
+
+    if (ScreenNeedsLock()) {
+        screenLocked = true;
+        if (SDL_LockSurface(screen) < 0) {
+            // The pass is dropped; the request is used up until something asks again.
+            screenLocked = false;
+            return;
+        }
+    }
+    if (whole)
+        RedrawWhole();
+    else
+        RedrawChanged();
+    if (ScreenNeedsLock())
+        SDL_UnlockSurface(screen);
+    screenLocked = false;
+
+    if (whole) {
+        SDL_UpdateRect(screen, 0, 0, screenWidth, screenHeight);
+        return;
+    }
+
+    CollectUpdateRects();
+    if (updateRectCount >= updateRectCapacity) {
+        SDL_UpdateRect(screen, 0, 0, 0, 0);
+    } else {
+        // SDL does not clip the rectangles it is given: keep only the parts inside the window.
+        std::vector<SDL_Rect> visible;
+        visible.reserve(static_cast<size_t>(updateRectCount));
+        for (int i = 0; i < updateRectCount; ++i) {
+            const SDL_Rect& r = updateRects[i];
+            const int left = std::max<int>(r.x, 0);
+            const int top = std::max<int>(r.y, 0);
+            const int right = std::min<int>(r.x + r.w, screenWidth);
+            const int bottom = std::min<int>(r.y + r.h, screenHeight);
+            if (right > left && bottom > top)
+                visible.push_back(SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top),
+                                           static_cast<Uint16>(right - left),
+                                           static_cast<Uint16>(bottom - top)});
+        }
+        if (!visible.empty())
+            SDL_UpdateRects(screen, static_cast<int>(visible.size()), visible.data());
+    }
+    updateRectCount = 0;
+}
+
+void BaseEngine::RedrawWhole() {
+    CopyWholeBackground();
+    DrawTexts();
+    DrawObjects();
+}
+
+void BaseEngine::RedrawChanged() {
+    EraseObjects();
+    DrawTexts();
+    DrawObjects();
+}
+
+void BaseEngine::DrawTexts() {}
+
+SDL_Rect* BaseEngine::NextUpdateRect() {
+    if (updateRectCount < updateRectCapacity - 1)
+        return &updateRects[updateRectCount++];
+    updateRectCount = updateRectCapacity;
+    return &updateRects[0];
+}
+
+void BaseEngine::CollectUpdateRects() {
+    if (objects == nullptr)
+        return;
+    for (int i = 0; objects[i] != nullptr; ++i)
+        objects[i]->GetUpdateRect(NextUpdateRect());
+}
+
+void BaseEngine::FillBackground(int colour) {
+    SDL_Rect rect{0, 0, static_cast<Uint16>(screenWidth), static_cast<Uint16>(screenHeight)};
+    SDL_FillRect(background, &rect, static_cast<Uint32>(colour));
+}
+
+void BaseEngine::CopyWholeBackground() {
+    CopyBackgroundArea(0, 0, screenWidth, screenHeight);
+}
+
+void BaseEngine::CopyBackgroundArea(int x, int y, int width, int height) {
+    SDL_Rect rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(width),
+                  static_cast<Uint16>(height)};
+    SDL_Rect target = rect;  // SDL writes the clipped rectangle back into the destination
+    UnlockForBlit();
+    SDL_BlitSurface(background, &rect, screen, &target);
+    RelockAfterBlit();
+}
+
+void BaseEngine::FillRect(int x1, int y1, int x2, int y2, int colour, SDL_Surface* surface) {
+    if (surface == nullptr)
+        surface = screen;
+    if (x2 < x1)
+        std::swap(x1, x2);
+    if (y2 < y1)
+        std::swap(y1, y2);
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    // Clamp to the window first: the result is the same as testing every pixel, without the
+    // cost of visiting those outside.
+    const int left = std::max(x1, 0);
+    const int right = std::min(x2, pixelsPerRow - 1);
+    const int top = std::max(y1, 0);
+    const int bottom = std::min(y2, screenHeight - 1);
+    for (int row = top; row <= bottom; ++row) {
+        uint32_t* line = pixels + row * pixelsPerRow;
+        for (int column = left; column <= right; ++column)
+            line[column] = static_cast<uint32_t>(colour);
+    }
+}
+
+void BaseEngine::DrawText(int x, int y, const char* text, int colour, FontEntry* font,
+                          SDL_Surface* surface) {
+    if (surface == nullptr)
+        surface = screen;
+    if (font == nullptr)
+        font = defaultFont;
+    UnlockForBlit();
+    if (font != nullptr && font->handle != nullptr && text != nullptr) {
+        SDL_Color sdlColour{static_cast<Uint8>((colour >> 16) & 0xFF),
+                            static_cast<Uint8>((colour >> 8) & 0xFF),
+                            static_cast<Uint8>(colour & 0xFF), 0};
+        SDL_Surface* rendered = TTF_RenderText_Solid(font->handle, text, sdlColour);
+        if (rendered != nullptr) {
+            SDL_Rect target{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+            SDL_BlitSurface(rendered, nullptr, surface, &target);
+            SDL_FreeSurface(rendered);
+        }
+    }
+    RelockAfterBlit();
+}

@@ -1,0 +1,54 @@
+// Base of every on-screen object: position, drawn box, erasing and the area its last draw changed.
+#pragma once
+
+#include <SDL.h>
+
+class BaseEngine;
+
+class DisplayableObject {
+public:
+    explicit DisplayableObject(BaseEngine* owner) : engine(owner) {}
+    virtual ~DisplayableObject() = default;
+    DisplayableObject(const DisplayableObject&) = delete;
+    DisplayableObject& operator=(const DisplayableObject&) = delete;
+
+    // Paints the drawn box in magenta (pixels outside the window are skipped), then records the area.
+    virtual void Draw();
+    // Restores the background under the box where the object was last drawn.
+    virtual void EraseFromScreen();
+    // Writes the last drawn area into the rectangle, each value cut to its 16-bit field.
+    virtual void GetUpdateRect(SDL_Rect* rect);
+    // One step of the game clock (ms); the base object does nothing.
+    virtual void Advance(int time);
+
+    void MoveTo(int newX, int newY) { x = newX; y = newY; }
+    int GetX() const { return x; }
+    int GetY() const { return y; }
+    // Moves the object down by the distance (negative moves it up).
+    void ShiftDown(int distance) { y += distance; }
+
+    // Makes the drawn area the smallest rectangle holding the box at the previous and at the
+    // current position, then makes the current position the previous one.
+    void RecordDrawnArea();
+
+    // The area that the last draw changed: empty until the first draw.
+    int drawnX = 0;
+    int drawnY = 0;
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+
+    BaseEngine* engine;  // not owned
+
+    int x = -1;            // left edge of the object, window pixels
+    int y = -1;            // top edge, window pixels, growing downward
+    int previousX = -1;    // x at the last RecordDrawnArea
+    int previousY = -1;    // y at the last RecordDrawnArea
+    int drawOffsetX = 0;   // from x to the left edge of the drawn box
+    int drawOffsetY = 0;   // from y to the top edge of the drawn box
+    int width = 10;        // drawn box width
+    int height = 10;       // drawn box height
+
+protected:
+    // The advance of objects that only need the window drawn again every step.
+    void RequestRedraw();
+};

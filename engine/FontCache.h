@@ -1,0 +1,45 @@
+// The font cache: every font the program asked for, opened once per file path and point size.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One font request: a file path at a point size, and the font once it could be opened.
+class FontEntry {
+public:
+    FontEntry(const char* fontPath, int size) : path(fontPath), pointSize(size) {}
+
+    TTF_Font* handle = nullptr;  // the open font; null while not opened (not yet, or it failed)
+    std::string path;            // the entry's own copy of the file path
+    int pointSize = 0;
+};
+
+// Owns its entries and their fonts. Entries are never moved or removed while the cache lives,
+// so a FontEntry pointer handed out stays valid until the cache is destroyed.
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The entry for this path and size, created (and opened, once the cache is ready) on the
+    // first request. Never null; a font that could not be opened has a null handle.
+    FontEntry* GetFont(const char* path, int size);
+
+    // Marks the cache ready (SDL_ttf is up) and opens every entry that has no font yet.
+    void OpenAll();
+
+    int GetCount() const { return count; }
+    int GetCapacity() const { return capacity; }
+    bool IsReady() const { return ready; }
+
+private:
+    int count = 0;       // entries in use
+    int capacity = 20;   // slots reserved; grows by 10 when full
+    std::vector<std::unique_ptr<FontEntry>> entries;  // in the order first asked for
+    bool ready = false;  // SDL_ttf is initialised: new entries are opened at once
+};

@@ -1,0 +1,94 @@
+// Pixel pictures: loading with quarter turns and crops, and clipped copies into surfaces.
+#include "engine/PixelImage.h"
+
+#include <SDL_image.h>
+
+int PixelImage::imageQuarterTurns = 0;
+int PixelImage::imageCropLeft = 0;
+int PixelImage::imageCropRight = 0;
+int PixelImage::imageCropTop = 0;
+int PixelImage::imageCropBottom = 0;
+
+bool PixelImage::LoadFile(const char* path) {
+    pixels.reset();
+    SDL_Surface* loaded = IMG_Load(path);
+    if (loaded == nullptr)
+        return false;
+    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0x00FF0000,
+                                             0x0000FF00, 0x000000FF, 0xFF000000);
+    if (copy == nullptr) {
+        SDL_FreeSurface(loaded);
+        return false;
+    }
+    // Copy the channels as they are, alpha included, instead of blending onto the copy.
+    SDL_SetAlpha(loaded, 0, SDL_ALPHA_OPAQUE);
+    SDL_BlitSurface(loaded, nullptr, copy, nullptr);
+    SDL_FreeSurface(loaded);
+
+    const int q = ((imageQuarterTurns % 4) + 4) % 4;
+    const int w = copy->w;
+    const int h = copy->h;
+    const int cropL = imageCropLeft, cropR = imageCropRight, cropT = imageCropTop, cropB = imageCropBottom;
+    // The crops count on the turned picture, whose size is h x w for odd turns.
+    const int turnedWidth = (q % 2 == 1) ? h : w;
+    const int turnedHeight = (q % 2 == 1) ? w : h;
+    const int newWidth = turnedWidth - cropL - cropR;
+    const int newHeight = turnedHeight - cropT - cropB;
+    if (newWidth < 1 || newHeight < 1 || cropL < 0 || cropR < 0 || cropT < 0 || cropB < 0) {
+        SDL_FreeSurface(copy);
+        return false;
+    }
+    width = newWidth;
+    height = newHeight;
+    pixels.reset(new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)]);
+
+    SDL_LockSurface(copy);
+    const auto* source = static_cast<const uint32_t*>(copy->pixels);
+    const int stride = copy->pitch / 4;
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            int sx = 0;
+            int sy = 0;
+            switch (q) {
+            case 0: sx = cropL + c;         sy = cropT + r;         break;
+            case 1: sx = cropT + r;         sy = h - cropL - c - 1; break;
+            case 2: sx = w - cropL - c - 1; sy = h - cropT - r - 1; break;
+            default: sx = w - cropT - r - 1; sy = cropL + c;        break;
+            }
+            pixels[static_cast<size_t>(c + r * width)] = source[sx + sy * stride];
+        }
+    }
+    SDL_UnlockSurface(copy);
+    SDL_FreeSurface(copy);
+    return true;
+}
+
+void PixelImage::CopyToSurface(SDL_Surface* target, int sourceX, int sourceY, int targetX,
+                               int targetY, int copyWidth, int copyHeight) const {
+    if (target == nullptr || !pixels)
+        return;
+    if (targetX < 0) {
+        sourceX -= targetX;
+        copyWidth += targetX;
+        targetX = 0;
+    }
+    if (targetX + copyWidth >= target->w)
+        copyWidth = target->w - targetX;
+    if (targetY < 0) {
+        sourceY -= targetY;
+        copyHeight += targetY;
+        targetY = 0;
+    }
+    if (targetY + copyHeight >= target->h)
+        copyHeight = target->h - targetY;
+    if (copyHeight < 1 || copyWidth < 1)
+        return;
+    auto* destination = static_cast<uint32_t*>(target->pixels);
+    const int stride = target->pitch / 4;
+    for (int i = 0; i < copyHeight; ++i) {
+        for (int k = 0; k < copyWidth; ++k) {
+            destination[(targetX + k) + (targetY + i) * stride] =
+                pixels[static_cast<size_t>((sourceY + i) * width + sourceX + k)];
+        }
+    }
+}

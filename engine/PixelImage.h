@@ -1,0 +1,41 @@
+// A picture loaded into a plain array of 32-bit pixels and copied into a surface with clipping.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+// Pixels are 0xAARRGGBB: their low 24 bits are the 0xRRGGBB layout of the engine's surfaces.
+class PixelImage {
+public:
+    PixelImage() = default;
+    PixelImage(const PixelImage&) = delete;
+    PixelImage& operator=(const PixelImage&) = delete;
+
+    // Process-wide settings applied by LoadFile: quarter turns clockwise (taken modulo 4) and
+    // the columns or rows to leave out at each side of the turned picture. All 0 in the game.
+    static int imageQuarterTurns;
+    static int imageCropLeft;
+    static int imageCropRight;
+    static int imageCropTop;
+    static int imageCropBottom;
+
+    // Loads the picture, turned and cropped by the settings above, replacing any held pixels.
+    // Returns false, printing nothing, when the file cannot be read or the crops leave nothing;
+    // the image then holds no pixels.
+    bool LoadFile(const char* path);
+    // Copies a width x height block from (sourceX, sourceY) of the image to (targetX, targetY) of
+    // a 32-bit surface, clipped to the target. The source block must lie inside the image.
+    void CopyToSurface(SDL_Surface* target, int sourceX, int sourceY, int targetX, int targetY,
+                       int copyWidth, int copyHeight) const;
+
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    const uint32_t* GetPixels() const { return pixels.get(); }
+
+private:
+    int width = 0;   // pixels per row
+    int height = 0;  // rows
+    std::unique_ptr<uint32_t[]> pixels;  // width x height, row after row, top row first
+};

@@ -1,0 +1,33 @@
+// Window placement for Windows (SetWindowPos) and X11 (move and raise the window manager's frame).
+//
+// Depends on SDL_GetWMInfo; on X11 also on Xlib, used under SDL's display lock.
+#include "engine/WindowPlacement.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+void WindowPlacement::MoveToTopLeft() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0)
+        return;
+#if defined(_WIN32)
+    SetWindowPos(info.window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+#elif defined(TRUNDLE_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+        return;
+    info.info.x11.lock_func();
+    Display* display = info.info.x11.display;
+    const Window frame = info.info.x11.wmwindow != 0 ? info.info.x11.wmwindow : info.info.x11.window;
+    XMoveWindow(display, frame, 0, 0);
+    XRaiseWindow(display, frame);
+    XSync(display, False);
+    info.info.x11.unlock_func();
+#else
+    (void)info;
+#endif
+}

@@ -1,0 +1,10 @@
+// The five states of the game.
+#pragma once
+
+enum GameState : int {
+    Menu = 0,
+    Paused = 1,
+    Playing = 2,
+    GameOver = 3,
+    HighScores = 4,
+};

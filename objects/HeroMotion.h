@@ -1,0 +1,9 @@
+// What the hero is doing; values shared by the hero and the play logic.
+#pragma once
+
+enum HeroMotion : int {
+    Dead = -1,
+    Standing = 0,
+    Falling = 1,
+    Rising = 2,
+};

@@ -1,0 +1,52 @@
+// The hero: stands after a landing, jumps by the game clock, steers with the arrows, wraps sideways.
+#pragma once
+
+#include "engine/DisplayableObject.h"
+#include "engine/SpriteSurface.h"
+#include "objects/HeroMotion.h"
+
+#include <SDL.h>
+
+class HeroObject : public DisplayableObject {
+public:
+    static constexpr int Width = 60;
+    static constexpr int Height = 75;
+    static constexpr int LeftKey = 276;   // SDL key symbols read from the engine's key table
+    static constexpr int RightKey = 275;
+    static constexpr int SpaceKey = 32;
+
+    // x is the hero's left edge; its top edge goes to y - 155, 80 px above a hero standing on row y.
+    HeroObject(BaseEngine* engine, int x, int y);
+
+    void Draw() override;
+    void Advance(int time) override;
+
+    SDL_Rect GetBox();       // {x, y, 60, 75}
+    SDL_Rect GetBodyBox();   // {x + 15, y + 15, 42, 56}, the sums on 16-bit fields
+    int GetMotion() const { return motion; }
+    bool IsSuperJumpArmed() const { return superJumpArmed; }
+    bool IsSuperJumpAvailable() const { return superJumpAvailable; }
+    float GetHorizontalSpeed() const { return horizontalSpeed; }
+    int GetLandTime() const { return landTime; }
+    int GetJumpStartTime() const { return jumpStartTime; }
+
+    // Records the game clock as the landing time: the hero stands for landDelay, then jumps.
+    void LandOn();
+    void SetMotion(int newMotion) { motion = newMotion; }
+    void SetSuperJumpAvailable(bool available) { superJumpAvailable = available; }
+
+private:
+    void ReadKeys();
+
+    bool superJumpArmed = false;      // the current jump uses the super-jump curve
+    bool superJumpAvailable = false;  // the space bar may arm the super jump
+    SDL_Rect bodyBox{15, 15, 42, 56}; // relative to the hero's top-left corner
+    SDL_Rect box{0, 0, Width, Height};
+    int motion = Standing;            // a HeroMotion
+    int jumpStartTime = 0;            // ms, game time at which the current jump began
+    int landTime = 0;                 // ms, game time of the last landing; 0: none pending
+    int landDelay = 50;               // ms the hero stands on a pebble before it jumps
+    float horizontalSpeed = 0.0f;     // px per step, negative to the left
+    SpriteSurface movingSprite;       // drawn while not standing
+    SpriteSurface idleSprite;         // drawn while standing
+};

@@ -1,0 +1,30 @@
+// The box in which the player types a name: digits and lower-case letters, Backspace, Enter.
+#pragma once
+
+#include "engine/DisplayableObject.h"
+
+class TextInputObject : public DisplayableObject {
+public:
+    static constexpr int TextSize = 20;  // bytes, the terminating NUL included
+    static constexpr int TextColour = 0x001111;
+    static constexpr int HintColour = 0x666666;
+    static constexpr int FieldColour = 0xFFFFFF;
+
+    // Copies at most 19 characters of the initial text.
+    TextInputObject(BaseEngine* engine, const char* initialText, int x, int y, int width, int height);
+
+    // While editing: white field and hint; always: the text.
+    void Draw() override;
+    void Advance(int time) override;  // asks for a redraw, nothing else
+
+    // One key press (an SDL key symbol): 0-9 and a-z append up to 19 characters, Backspace (8)
+    // removes the last, Enter (13) ends editing; every other key is ignored.
+    void HandleKey(int key);
+    const char* GetText() const { return text; }
+    void SetEditing(bool flag) { editing = flag; }
+    bool IsEditing() const { return editing; }
+
+private:
+    bool editing = false;
+    char text[TextSize] = "";
+};
