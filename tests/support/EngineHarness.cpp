@@ -1,0 +1,30 @@
+// Engine start-up and pixel reading for tests.
+#include "EngineHarness.h"
+
+#include <cstdlib>
+
+namespace harness {
+
+int StartEngine(BaseEngine& engine, int width, int height) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    return engine.Start("El Trundlebeak", width, height, nullptr, 16);
+}
+
+uint32_t PixelAt(const BaseEngine& engine, int x, int y, SDL_Surface* surface) {
+    if (surface == nullptr)
+        surface = engine.screen;
+    const auto* pixels = static_cast<const uint32_t*>(surface->pixels);
+    return pixels[x + y * (surface->pitch / 4)] & 0xFFFFFFu;
+}
+
+int CountColour(const BaseEngine& engine, int colour, int x0, int y0, int x1, int y1,
+                SDL_Surface* surface) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (PixelAt(engine, x, y, surface) == static_cast<uint32_t>(colour))
+                ++count;
+    return count;
+}
+
+}  // namespace harness

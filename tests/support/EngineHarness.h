@@ -1,0 +1,28 @@
+// Helpers to start a real engine on SDL's dummy video driver and to read the screen's pixels.
+#pragma once
+
+#include "engine/BaseEngine.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace harness {
+
+// Selects the dummy video driver (unless a display driver is set) and starts the engine with
+// a 450 x 640 window and no default font. Returns Start's result.
+int StartEngine(BaseEngine& engine, int width = 450, int height = 640);
+
+// The 0xRRGGBB value of a pixel of a 32-bit surface (the screen when null).
+uint32_t PixelAt(const BaseEngine& engine, int x, int y, SDL_Surface* surface = nullptr);
+
+// Counts the pixels of the rectangle [x0, x1) x [y0, y1) that hold the colour.
+int CountColour(const BaseEngine& engine, int colour, int x0, int y0, int x1, int y1,
+                SDL_Surface* surface = nullptr);
+
+// A tick source the test moves by hand.
+struct ManualClock {
+    int now = 0;
+    std::function<int()> Source() { return [this] { return now; }; }
+};
+
+}  // namespace harness
