@@ -1,0 +1,126 @@
+// Xvfb start-up and shutdown, and the shell commands tests use to drive and read it.
+#include "XvfbDisplay.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+XvfbDisplay::XvfbDisplay() {
+    // Pick a display number whose socket and lock file are free; start from the process id so
+    // that tests running side by side rarely meet.
+    for (int attempt = 0; attempt < 50 && serverPid < 0; ++attempt) {
+        const int number = 100 + (getpid() + attempt) % 800;
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (std::filesystem::exists(lock))
+            continue;
+        const std::string display = ":" + std::to_string(number);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid < 0)
+            return;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int waited = 0; waited < 5000; waited += 50) {
+            if (std::filesystem::exists(socket))
+                break;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                break;
+            Sleep(50);
+        }
+        if (std::filesystem::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
+            serverPid = pid;
+            name = display;
+        } else {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+XvfbDisplay::~XvfbDisplay() {
+    if (serverPid > 0) {
+        kill(serverPid, SIGTERM);
+        if (WaitForExit(serverPid, 3000) == -1) {
+            kill(serverPid, SIGKILL);
+            waitpid(serverPid, nullptr, 0);
+        }
+    }
+}
+
+pid_t XvfbDisplay::Launch(const std::string& program, const std::string& workingFolder,
+                          const std::string& outputFile) const {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(workingFolder.c_str()) != 0)
+            _exit(126);
+        setenv("DISPLAY", name.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+std::string XvfbDisplay::Run(const std::string& command) const {
+    const std::string full = "DISPLAY=" + name + " " + command + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(full.c_str(), "r")) {
+        char buffer[512];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::string XvfbDisplay::WaitForWindow(const std::string& title, int timeoutMs) const {
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        std::string id = Run("xdotool search --name '^" + title + "$'");
+        const auto end = id.find('\n');
+        if (end != std::string::npos)
+            id.resize(end);
+        if (!id.empty())
+            return id;
+        Sleep(100);
+    }
+    return "";
+}
+
+bool XvfbDisplay::Screenshot(const std::string& pngPath) const {
+    Run("import -window root '" + pngPath + "'");
+    return std::filesystem::exists(pngPath) && std::filesystem::file_size(pngPath) > 0;
+}
+
+int XvfbDisplay::WaitForExit(pid_t pid, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        Sleep(20);
+    }
+    return -1;
+}
+
+void XvfbDisplay::Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
