@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages named as arguments that are not installed yet (apt-get, through
+# sudo when not root). Sourced or run by the play and test commands; safe to run again.
+set -euo pipefail
+
+install_missing_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and playing the game needs.
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libx11-dev)
+# What the tests, the sanitizer run, the real-window tests, the benchmarks and the fuzzers need.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb x11-utils xdotool imagemagick clang libclang-rt-dev valgrind)
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    install_missing_packages "$@"
+fi
