@@ -14,8 +14,9 @@ TEST(ProgramWindow, OpensAtTheTopLeftWithItsCaptionAndSize) {
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     const pid_t program = display.Launch(TRUNDLE_PROGRAM, folder.Path(), folder.Path() + "/out.txt");
     ASSERT_GT(program, 0);
-    const std::string window = display.WaitForWindow("El Trundlebeak", 10000);
-    ASSERT_FALSE(window.empty()) << "no window captioned El Trundlebeak";
+    const std::string window = display.WaitForWindow("El Trundlebeak", 30000);
+    ASSERT_FALSE(window.empty()) << "no window captioned El Trundlebeak; the program printed:\n"
+                                 << folder.ReadFile("out.txt");
     XvfbDisplay::Sleep(300);
     const std::string info = display.Run("xwininfo -id " + window);
     std::smatch m;

@@ -44,6 +44,12 @@ XvfbDisplay::XvfbDisplay() {
         if (std::filesystem::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
             serverPid = pid;
             name = display;
+            // The socket appears before the server accepts clients: wait until it answers.
+            for (int waited = 0; waited < 10000; waited += 100) {
+                if (Run("xdpyinfo >/dev/null && echo ready").find("ready") != std::string::npos)
+                    break;
+                Sleep(100);
+            }
         } else {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Renders the game's pictures from their SVG sources in art/ into assets/, and copies the game font
+# and its licence there. The results are committed, so playing the game never needs these tools.
+# Running it again gives byte-identical files: metadata and timestamps are stripped and the JPEG
+# quality is fixed.
+#
+#   scripts/render_art.sh
+set -eu
+
+cd "$(dirname "$0")/.."
+ART=art
+OUT=assets
+mkdir -p "$OUT"
+
+# rsvg-convert, ImageMagick and the font the SVG texts use (and the game ships).
+missing=""
+command -v rsvg-convert >/dev/null 2>&1 || missing="$missing librsvg2-bin"
+command -v convert >/dev/null 2>&1 || missing="$missing imagemagick"
+dpkg -s fonts-quicksand >/dev/null 2>&1 || missing="$missing fonts-quicksand"
+if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+    $SUDO apt-get update
+    # shellcheck disable=SC2086  # the list is meant to split into package names
+    $SUDO apt-get install -y $missing
+fi
+
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+# Sprites: 32-bit PNG with alpha, nothing but the pixels.
+for name in trund trund-idle pebble bee meteor; do
+    rsvg-convert "$ART/$name.svg" -o "$TMP/$name.png"
+    convert "$TMP/$name.png" -strip -define png:exclude-chunks=date,time,tIME "PNG32:$OUT/$name.png"
+done
+
+# Window-sized pictures: opaque JPEG, full-resolution colour so the small key labels stay sharp.
+for name in bg-home bg-game-clouds bg-pause bg-game-over bg-newhighscore bg-highscore; do
+    rsvg-convert "$ART/$name.svg" -o "$TMP/$name.png"
+    convert "$TMP/$name.png" -background white -flatten -strip \
+        -sampling-factor 1x1 -quality 92 -interlace none "JPEG:$OUT/$name.jpg"
+done
+
+# The game font: Quicksand Bold, copied unchanged, with its licence (SIL Open Font License 1.1).
+FONT=$(dpkg -L fonts-quicksand | grep '/Quicksand-Bold\.ttf$' | head -n 1)
+cp "$FONT" "$OUT/smileymonster.ttf"
+{
+    echo "assets/smileymonster.ttf is Quicksand Bold, copied unchanged from Debian's fonts-quicksand package."
+    echo
+    # the font's own stanza of the package's copyright file, without the Debian packaging part
+    awk '/^Files: \*$/ { on = 1 } on && /^Files: / && !/^Files: \*$/ { exit } on' \
+        /usr/share/doc/fonts-quicksand/copyright | sed -e 's/^ \.$//' -e 's/^ //'
+} >"$OUT/smileymonster-LICENSE.txt"
+
+echo "rendered into $OUT/"
