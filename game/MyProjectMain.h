@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 
 class HeroObject;
 class PebbleObject;
@@ -67,6 +68,7 @@ private:
     void BuildGameOverObjects();
     void BuildHighScoreObjects();
     void ReleaseLeaderBoard();
+    // Frees the lists of the play field and clears every reference to its (already deleted) objects.
     void ReleasePlayLists();
 
     // Play field
@@ -86,4 +88,6 @@ private:
     void UpdateBees();
 
     std::function<unsigned()> seedSource;
+    // The score table while the game owns it; empty in HighScores, where the object array owns it.
+    std::unique_ptr<LeaderBoard> ownedLeaderBoard;
 };

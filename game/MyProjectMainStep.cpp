@@ -1,0 +1,128 @@
+// The 10 ms play step: the game clock, landings, bees and the fall, scrolling, score and level.
+#include "game/MyProjectMain.h"
+
+#include "objects/HeroObject.h"
+#include "objects/InGameDashboard.h"
+#include "objects/MeteorObject.h"
+#include "objects/ObstacleObject.h"
+#include "objects/PebbleObject.h"
+#include "objects/ScrollingBgObject.h"
+
+namespace {
+
+constexpr int StepMs = 10;          // game time per step
+constexpr int PointsPerLevel = 200;
+constexpr int SuperJumpLevel = 5;   // the level that unlocks the super jump
+constexpr int BeeLevel = 4;         // bees fly from this level on
+
+// Boxes are compared as ints: x and y widened as signed, width and height as unsigned values.
+bool OverlapsHorizontally(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w;
+}
+
+}  // namespace
+
+int MyProjectMain::GetClock() {
+    return gameClock;
+}
+
+void MyProjectMain::Step() {
+    if (tickTime < nextStepTime)
+        return;
+    // A paused game does not even take its turn, so the first pass after resuming steps at once.
+    if (state == Paused)
+        return;
+    gameClock += StepMs;
+    nextStepTime = tickTime + StepMs;  // a late pass makes one step; missed steps are not made up
+    AdvanceObjects(GetClock());
+    if (state != Playing)
+        return;
+
+    CheckCollisions();
+    if (state == GameOver) {
+        // The lost hero is never drawn: the game-over screen replaces the play field at once.
+        CreateObjects();
+        return;
+    }
+    ScrollScene();
+    RecyclePebbles();
+    RecycleMeteors();
+    WrapBackgrounds();
+    if (level >= BeeLevel)
+        UpdateBees();
+}
+
+void MyProjectMain::CheckCollisions() {
+    // Landing: the bottom edge of the body box strictly inside a landing strip, while falling.
+    // Every pebble is tested, so when two qualify the later one in the list wins.
+    for (int i = 0; i < pebbleCount; ++i) {
+        const SDL_Rect landing = pebbles[i]->GetLandingBox();
+        const SDL_Rect body = hero->GetBodyBox();
+        const int feet = body.y + body.h;
+        if (OverlapsHorizontally(landing, body) && landing.y < feet && feet < landing.y + landing.h &&
+            hero->GetMotion() == Falling) {
+            standingPebble = pebbles[i];
+            hero->LandOn();
+        }
+    }
+
+    // Bees, harmless while the super jump is armed.
+    if (!hero->IsSuperJumpArmed()) {
+        for (int i = 0; i < beeCount; ++i) {
+            if (!bees[i]->IsActive())
+                continue;
+            const SDL_Rect bee = bees[i]->GetHitBox();
+            const SDL_Rect body = hero->GetBodyBox();
+            if (OverlapsHorizontally(bee, body) && body.y < bee.y + bee.h && bee.y < body.y + body.h) {
+                hero->SetMotion(Dead);
+                state = GameOver;
+            }
+        }
+    }
+
+    // The fall: a hero whose top edge is below the window's bottom row is lost.
+    if (hero->GetBox().y > screenHeight) {
+        hero->SetMotion(Dead);
+        state = GameOver;
+    }
+}
+
+// Scrolls the scene down by an amount that grows with the square of the hero's distance from a
+// line near the bottom of the window; each scrolling step scores a point.
+void MyProjectMain::ScrollScene() {
+    const SDL_Rect heroBox = hero->GetBox();
+    const int bottom = heroBox.y + heroBox.h;
+    const int line = static_cast<int>(screenHeight * 0.85);
+    const bool standingHigh = standingPebble->GetBox().y < line;
+    if (!standingHigh && !(screenHeight * 0.3 > bottom))
+        return;
+
+    const int distance = line - bottom;
+    const int amount = (distance * distance) / 5000;
+    if (amount < 2)
+        return;
+
+    // The backgrounds and meteors move slower than the play objects: depth.
+    const int backgroundShift = static_cast<int>(amount * 0.5);
+    const int meteorShift = static_cast<int>(amount * 0.7);
+    backgrounds[0]->ShiftDown(backgroundShift);
+    backgrounds[1]->ShiftDown(backgroundShift);
+    for (int i = 0; i < meteorCount; ++i)
+        meteors[i]->ShiftDown(meteorShift);
+    for (int i = 0; i < pebbleCount; ++i)
+        pebbles[i]->ShiftDown(amount);
+    for (int i = 0; i < beeCount; ++i)
+        if (bees[i]->IsActive())
+            bees[i]->ShiftDown(amount);
+    hero->ShiftDown(amount);
+
+    ++score;
+    if (score % PointsPerLevel == 0)
+        ++level;
+    dashboard->SetScore(score);
+    dashboard->SetLevel(level);
+    if (level == SuperJumpLevel) {
+        dashboard->SetSuperJumpShown(true);
+        hero->SetSuperJumpAvailable(true);
+    }
+}
