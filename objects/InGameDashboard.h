@@ -27,8 +27,8 @@ public:
     bool IsPaused() const { return paused; }
 
 private:
-    int score;
-    int level;
+    int score = 0;  // shown as pushed by the play logic
+    int level = 1;
     bool superJumpShown = false;
     bool paused = false;
     SpriteSurface pausePicture;

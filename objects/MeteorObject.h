@@ -21,7 +21,7 @@ public:
     int GetId() const { return id; }
 
 private:
-    int id;  // index in the play field; kept for reference
+    int id = 0;  // index in the play field; kept for reference
     SDL_Rect box{0, 0, Width, Height};
     SpriteSurface sprite;
 };

@@ -31,7 +31,7 @@ public:
     void StopSliding() { sliding = false; }
 
 private:
-    int id;                     // index in the play field; kept for reference
+    int id = 0;                     // index in the play field; kept for reference
     int slideTime = 3000;       // ms for one crossing of the window
     bool sliding = false;
     PathMotion motionPath;

@@ -1,0 +1,105 @@
+// The hero: its pictures, the timed jump curve, steering with held arrows and sideways wrap-around.
+#include "objects/HeroObject.h"
+
+#include "engine/BaseEngine.h"
+
+HeroObject::HeroObject(BaseEngine* owner, int left, int feetRow) : DisplayableObject(owner) {
+    // Placed 80 px above a hero standing with its feet on row feetRow.
+    x = left;
+    y = feetRow - 155;
+    previousX = x;
+    previousY = y;
+    width = Width;
+    height = Height;
+    if (movingSprite.LoadFile("assets/trund.png"))
+        movingSprite.ConvertForDisplay();
+    idleSprite.LoadFile("assets/trund-idle.png");
+}
+
+void HeroObject::Draw() {
+    SpriteSurface& sprite = motion == Standing ? idleSprite : movingSprite;
+    sprite.Blit(engine->screen, 0, 0, x, y, Width, Height);
+    RecordDrawnArea();
+}
+
+void HeroObject::LandOn() {
+    landTime = engine->GetClock();
+}
+
+void HeroObject::ReadKeys() {
+    // Held keys from the key table; a new direction cancels any speed the other way first.
+    if (engine->IsKeyDown(LeftKey)) {
+        if (horizontalSpeed > 0.0f)
+            horizontalSpeed = 0.0f;
+        if (horizontalSpeed > -3.0f)
+            horizontalSpeed -= 0.3f;
+    }
+    if (engine->IsKeyDown(RightKey)) {
+        if (horizontalSpeed < 0.0f)
+            horizontalSpeed = 0.0f;
+        if (horizontalSpeed < 3.0f)
+            horizontalSpeed += 0.3f;
+    }
+    // Armed only on the way up (or standing); the flag lasts until the next jump begins.
+    if (engine->IsKeyDown(SpaceKey) && superJumpAvailable && (motion == Standing || motion == Rising))
+        superJumpArmed = true;
+}
+
+void HeroObject::Advance(int time) {
+    if (motion == Dead) {
+        ++y;
+        engine->redrawPending = true;
+        return;
+    }
+
+    if (landTime > 0) {
+        if (time <= landTime + landDelay) {
+            // Standing on the pebble: frozen, keys unread, nothing to redraw for it.
+            motion = Standing;
+            return;
+        }
+        superJumpArmed = false;
+        jumpStartTime = time;
+        landTime = 0;
+    }
+
+    ReadKeys();
+
+    // The speed comes from the time since the jump began, not from the last step: px per step,
+    // losing 1 px every 50 ms, truncated toward zero.
+    const int base = superJumpArmed ? 3000 : 900;
+    const int speed = (base + 2 * (jumpStartTime - time)) / 100;
+    if (speed < 0)
+        motion = Falling;
+    else if (speed > 0)
+        motion = Rising;
+    y -= speed;
+
+    // Single precision throughout: truncation toward zero shortens rightward moves and
+    // lengthens leftward ones, which is part of how the hero handles.
+    x = static_cast<int>(static_cast<float>(x) + horizontalSpeed);
+    if (horizontalSpeed < 0.05f)
+        horizontalSpeed += 0.05f;
+    else
+        horizontalSpeed -= 0.05f;
+
+    if (x + width - 10 < 0)
+        x = engine->screenWidth - width;  // fewer than 10 columns left inside: back at the right
+    else if (x > engine->screenWidth)
+        x = 10;                           // wholly gone on the right: back at the left
+
+    engine->redrawPending = true;
+}
+
+SDL_Rect HeroObject::GetBox() {
+    box.x = static_cast<Sint16>(x);
+    box.y = static_cast<Sint16>(y);
+    return box;
+}
+
+SDL_Rect HeroObject::GetBodyBox() {
+    const SDL_Rect whole = GetBox();
+    // The sums wrap in the 16-bit fields like every other box coordinate.
+    return SDL_Rect{static_cast<Sint16>(whole.x + bodyBox.x), static_cast<Sint16>(whole.y + bodyBox.y),
+                    bodyBox.w, bodyBox.h};
+}

@@ -1,0 +1,40 @@
+// The play field's status bar: the pause picture when paused, the strip, level and score, notice.
+#include "objects/InGameDashboard.h"
+
+#include "engine/BaseEngine.h"
+
+#include <cstdio>
+
+InGameDashboard::InGameDashboard(BaseEngine* owner, int startScore, int startLevel)
+    : DisplayableObject(owner), score(startScore), level(startLevel) {
+    x = 0;
+    y = 0;
+    previousX = 0;
+    previousY = 0;
+    width = engine->screenWidth;
+    height = BarHeight;
+    // A missing pause picture only means that pausing shows no picture.
+    pausePicture.LoadFile("assets/bg-pause.jpg");
+}
+
+void InGameDashboard::Draw() {
+    // Drawn first, so the strip and its texts cover its top rows. Without a picture there is
+    // no size to draw, and nothing is drawn for it.
+    if (paused && pausePicture.IsLoaded())
+        pausePicture.Blit(engine->screen, 0, 0, x, y, pausePicture.GetWidth(), pausePicture.GetHeight());
+
+    engine->FillRect(x, y, x + width - 1, y + height - 1, BarColour);
+
+    char text[40];  // room for the words and two ints of any value
+    std::snprintf(text, sizeof text, "Level: %d, Score: %d", level, score);
+    engine->DrawText(x + 10, y + 10, text, TextColour);
+
+    if (superJumpShown)
+        engine->DrawText(engine->screenWidth - 200, y, "Super Jump Avaliable", NoticeColour);
+
+    RecordDrawnArea();
+}
+
+void InGameDashboard::Advance(int /*time*/) {
+    RequestRedraw();
+}

@@ -1,0 +1,27 @@
+// The window-sized sky picture that scrolls behind the play.
+#include "objects/ScrollingBgObject.h"
+
+#include "engine/BaseEngine.h"
+
+#include <cstdio>
+
+ScrollingBgObject::ScrollingBgObject(BaseEngine* owner) : DisplayableObject(owner) {
+    x = 0;
+    y = 0;
+    previousX = 0;
+    previousY = 0;
+    width = engine->screenWidth;
+    height = engine->screenHeight;
+    // Drawn opaque, so it is blitted as loaded; without it the play simply has no sky.
+    if (!sprite.LoadFile("assets/bg-game-clouds.jpg"))
+        std::printf("Main background image not loaded");
+}
+
+void ScrollingBgObject::Draw() {
+    sprite.Blit(engine->screen, 0, 0, x, y, width, height);
+    RecordDrawnArea();
+}
+
+void ScrollingBgObject::Advance(int /*time*/) {
+    RequestRedraw();
+}
