@@ -1,0 +1,62 @@
+// The name entry box: typing a name with digits and lower-case letters, and drawing the field.
+#include "scores/TextInputObject.h"
+
+#include "engine/BaseEngine.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int KeyBackspace = 8;
+constexpr int KeyEnter = 13;
+constexpr const char* HintFontPath = "assets/smileymonster.ttf";
+constexpr int HintFontSize = 11;  // points
+constexpr int HintOffsetY = 50;   // from the box's top to the hint, below the field
+constexpr int TextInset = 10;     // from the box's top-left corner to the text
+
+bool IsTypeable(int key) {
+    return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'z');
+}
+}  // namespace
+
+TextInputObject::TextInputObject(BaseEngine* owner, const char* initialText, int left, int top,
+                                 int boxWidth, int boxHeight)
+    : DisplayableObject(owner) {
+    x = previousX = left;
+    y = previousY = top;
+    width = boxWidth;
+    height = boxHeight;
+    if (initialText != nullptr)
+        std::snprintf(text, sizeof text, "%s", initialText);
+}
+
+void TextInputObject::Advance(int /*time*/) {
+    RequestRedraw();
+}
+
+void TextInputObject::HandleKey(int key) {
+    const size_t length = std::strlen(text);
+    if (IsTypeable(key)) {
+        // The key's name is its one character: for the digit and letter key symbols the code is
+        // the character itself, the same text SDL's key naming gives for them.
+        if (length < TextSize - 1) {
+            text[length] = static_cast<char>(key);
+            text[length + 1] = '\0';
+        }
+    } else if (key == KeyBackspace) {
+        if (length > 0)
+            text[length - 1] = '\0';
+    } else if (key == KeyEnter) {
+        editing = false;
+    }
+}
+
+void TextInputObject::Draw() {
+    if (editing) {
+        engine->FillRect(x, y, x + width - 1, y + height - 1, FieldColour);
+        engine->DrawText(x, y + HintOffsetY, "Press enter to save changes", HintColour,
+                         engine->fonts.GetFont(HintFontPath, HintFontSize));
+    }
+    engine->DrawText(x + TextInset, y + TextInset, text, TextColour);
+    RecordDrawnArea();
+}
