@@ -1,16 +1,20 @@
-// The program's entry: opens the game's window, runs the main loop and shuts down.
-#include "engine/BaseEngine.h"
+// The program's entry: opens the game's window, runs the game until it quits and shuts down.
+#include "game/MyProjectMain.h"
 
 #include <cstdio>
 
 int main(int /*argc*/, char* /*argv*/[]) {
-    BaseEngine engine(6);
-    char caption[1024];
-    std::snprintf(caption, sizeof caption, "%s", "El Trundlebeak");
-    const int started = engine.Start(caption, 450, 640, nullptr, 16);
-    if (started != 0)
-        return started;
-    const int result = engine.Run();
-    engine.Shutdown();
+    int result = 0;
+    {
+        MyProjectMain game;
+        char caption[1024];
+        std::snprintf(caption, sizeof caption, "%s", "El Trundlebeak");
+        // Without a window, surfaces and key table there is nothing to run; Start has said why.
+        const int started = game.Start(caption, 450, 640, nullptr, 16);
+        if (started != 0)
+            return started;
+        result = game.Run();
+        game.Shutdown();
+    }  // the game is destroyed here: its objects are deleted and its fonts closed
     return result;
 }
