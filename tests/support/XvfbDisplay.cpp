@@ -44,11 +44,19 @@ XvfbDisplay::XvfbDisplay() {
         if (std::filesystem::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
             serverPid = pid;
             name = display;
-            // The socket appears before the server accepts clients: wait until it answers.
-            for (int waited = 0; waited < 10000; waited += 100) {
-                if (Run("xdpyinfo >/dev/null && echo ready").find("ready") != std::string::npos)
-                    break;
-                Sleep(100);
+            // The socket appears before the server accepts clients: wait until it answers
+            // (generously: a loaded machine can take many seconds).
+            bool answers = false;
+            for (int waited = 0; waited < 60000 && !answers; waited += 200) {
+                answers = Run("xdpyinfo >/dev/null && echo ready").find("ready") != std::string::npos;
+                if (!answers)
+                    Sleep(200);
+            }
+            if (!answers) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                serverPid = -1;
+                name.clear();
             }
         } else {
             kill(pid, SIGKILL);
