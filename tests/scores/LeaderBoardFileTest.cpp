@@ -1,0 +1,260 @@
+// The high-score file: the reader's word rules and limits, the format written, and safe saving.
+#include "scores/LeaderBoard.h"
+#include "ScoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+using scoretest::Padded;
+using scoretest::Rows;
+using scoretest::TableOf;
+
+namespace {
+
+const char* const LoadMessage = "Error: Couldn't load file \"assets/high_scores.txt\"";
+const char* const SaveMessage =
+    "Error: Couldn't load file \"assets/high_scores.txt\" - for writing operation";
+
+// Every byte of a literal, NUL bytes included (the terminating one left out).
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+// Reads `content` as the file into a fresh table; returns Load's result.
+bool LoadFrom(const WorkFolder& folder, const std::string& content, LeaderBoard& board) {
+    folder.WriteFile(LeaderBoard::FileName, content);
+    return board.Load();
+}
+
+}  // namespace
+
+TEST(LeaderBoardLoad, ReadsPairsOfWordsInFileOrder) {
+    const std::string nineteen = "abcdefghijklmnopqrs";
+    const std::string longWord(3000, 'w');
+    struct Case {
+        const char* what;
+        std::string content;
+        Rows rows;  // in file order, before any sorting
+    };
+    const Case cases[] = {
+        {"one per line", "trund\n120\nbob\n80\n", {{"trund", 120}, {"bob", 80}}},
+        {"one line", "trund 120 bob 80", {{"trund", 120}, {"bob", 80}}},
+        {"no final line end", "x\n5", {{"x", 5}}},
+        {"any whitespace", " \t\r\n x \v\f 5 \r\n\r\n", {{"x", 5}}},
+        {"atoi words", "a 12abc b abc c -5 d +7", {{"a", 12}, {"b", 0}, {"c", -5}, {"d", 7}}},
+        {"empty file", "", {}},
+        {"only whitespace", " \n\t\n ", {}},
+        {"name without score, file ends at it", "a 1 b", {{"a", 1}}},
+        {"name without score, whitespace after", "a 1 b\n", {{"a", 1}}},
+        {"name of 20 or more", nineteen + "tuvw 3", {{nineteen, 3}}},
+        {"word of 1024 or more as name", longWord + " 9 next 4", {{std::string(19, 'w'), 9}, {"next", 4}}},
+        {"word of 1024 or more as score", "a " + std::string(2000, '7') + " b 2",
+         {{"a", INT_MAX}, {"b", 2}}},
+        {"score beyond int, negative", "a -99999999999 b 2", {{"a", INT_MIN}, {"b", 2}}},
+        {"NUL ends the text of its word", Bytes("ab\0cd 7 \0x 8 y 4\0z 5"),
+         {{"ab", 7}, {"", 8}, {"y", 4}}},
+        {"binary bytes stay in names", Bytes("\x01\xff\x80 6"), {{"\x01\xff\x80", 6}}},
+    };
+    for (const Case& c : cases) {
+        WorkFolder folder;
+        BaseEngine engine(6);
+        LeaderBoard board(&engine);
+        EXPECT_TRUE(LoadFrom(folder, c.content, board)) << c.what;
+        EXPECT_EQ(TableOf(board), Padded(c.rows)) << c.what;
+        EXPECT_FALSE(board.IsSorted()) << c.what;
+    }
+}
+
+TEST(LeaderBoardLoad, IgnoresPairsAfterTheTenth) {
+    std::string content;
+    Rows first10;
+    for (int i = 0; i < 12; ++i) {
+        content += "n" + std::to_string(i) + " " + std::to_string(i) + "\n";
+        if (i < 10)
+            first10.emplace_back("n" + std::to_string(i), i);
+    }
+    WorkFolder folder;
+    BaseEngine engine(6);
+    LeaderBoard board(&engine);
+    EXPECT_TRUE(LoadFrom(folder, content, board));
+    EXPECT_EQ(TableOf(board), first10);
+}
+
+TEST(LeaderBoardLoad, ReadsHugeFilesWithoutTrouble) {
+    const std::string huge(4 << 20, 'x');
+    struct Case {
+        const char* what;
+        std::string content;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"one word, no line end", huge, {}},
+        {"a pair, then one huge word", "a 1\n" + huge, {{"a", 1}}},
+        {"a huge name and score", huge + " " + std::string(4 << 20, '5'), {{std::string(19, 'x'), INT_MAX}}},
+    };
+    for (const Case& c : cases) {
+        WorkFolder folder;
+        BaseEngine engine(6);
+        LeaderBoard board(&engine);
+        EXPECT_TRUE(LoadFrom(folder, c.content, board)) << c.what;
+        EXPECT_EQ(TableOf(board), Padded(c.rows)) << c.what;
+    }
+}
+
+TEST(LeaderBoardLoad, ReportsAFileThatCannotBeReadAndKeepsTheTable) {
+    struct Case {
+        const char* what;
+        std::function<void(const WorkFolder&)> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [](const WorkFolder&) { fs::remove(LeaderBoard::FileName); }},
+        {"a folder", [](const WorkFolder&) {
+             fs::remove(LeaderBoard::FileName);
+             fs::create_directory(LeaderBoard::FileName);
+         }},
+    };
+    for (const Case& c : cases) {
+        WorkFolder folder;
+        BaseEngine engine(6);
+        LeaderBoard board(&engine);
+        ASSERT_TRUE(LoadFrom(folder, "kept 5\n", board));
+        c.spoil(folder);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(board.Load()) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), LoadMessage) << c.what;
+        EXPECT_EQ(TableOf(board), Padded({{"kept", 5}})) << c.what;
+    }
+}
+
+TEST(LeaderBoardLoad, AnyBytesGiveATableThatSavesAndReadsBackTheSame) {
+    // Bytes weighted towards the ones that matter to the reader: separators, NUL, digits, signs.
+    const char alphabet[] = {' ', '\n', '\t', '\r', '\v', '\f', '\0', '-', '+', '5', '0', '9',
+                             'a', 'z', '_', '\x01', '\x7f', '\x80', '\xff'};
+    std::mt19937 random(2024);
+    for (int round = 0; round < 60; ++round) {
+        std::string content(random() % 400, ' ');
+        for (char& byte : content)
+            byte = random() % 4 == 0 ? static_cast<char>(random() % 256)
+                                     : alphabet[random() % sizeof alphabet];
+        WorkFolder folder;
+        BaseEngine engine(6);
+        LeaderBoard board(&engine);
+        ASSERT_TRUE(LoadFrom(folder, content, board)) << "round " << round;
+        Rows expected;
+        for (const auto& [name, score] : TableOf(board)) {
+            EXPECT_LE(name.size(), 19u) << "round " << round;
+            if (score >= 0)
+                expected.emplace_back(name.empty() ? "--" : name, score);
+        }
+        ASSERT_TRUE(board.Save()) << "round " << round;
+        LeaderBoard reread(&engine);
+        ASSERT_TRUE(reread.Load());
+        EXPECT_EQ(TableOf(reread), Padded(expected)) << "round " << round;
+    }
+}
+
+TEST(LeaderBoardSave, WritesNamesAndScoresOfTheFilledSlotsOnly) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    LeaderBoard board(&engine);
+    ASSERT_TRUE(LoadFrom(folder, "a -5 b 7 c 0", board));
+    EXPECT_TRUE(board.Save());
+    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "b\n7\nc\n0\n");
+    EXPECT_FALSE(folder.Exists(LeaderBoard::TempFileName));
+}
+
+TEST(LeaderBoardSave, WritesEveryNameAsOneWordSoThePairsStayInStep) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    LeaderBoard board(&engine);
+    testing::internal::CaptureStdout();
+    board.Load();  // no file yet
+    testing::internal::GetCapturedStdout();
+    board.Submit(ScoreEntry("", 50));  // a name the player deleted entirely
+    board.Submit(ScoreEntry("two words", 40));
+    board.Submit(ScoreEntry("tab\there\nnl", 30));
+    board.Submit(ScoreEntry("last", 20));
+    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName),
+              "--\n50\ntwo_words\n40\ntab_here_nl\n30\nlast\n20\n");
+
+    LeaderBoard reread(&engine);
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(TableOf(reread),
+              Padded({{"--", 50}, {"two_words", 40}, {"tab_here_nl", 30}, {"last", 20}}));
+}
+
+TEST(LeaderBoardSave, AFailedSaveLeavesThePreviousFileWhole) {
+    const std::string previous = "old\n5\nolder\n3\n";
+    struct Case {
+        const char* what;
+        std::function<bool()> spoil;  // false when the case cannot be set up here
+        bool previousKept;            // the previous file is still there to compare
+    };
+    // Each set-up may run twice on the same folder and says whether it is in place.
+    const Case cases[] = {
+        {"temporary file cannot be created",
+         [] {
+             fs::create_directory(LeaderBoard::TempFileName);
+             return fs::is_directory(LeaderBoard::TempFileName);
+         },
+         true},
+        {"writing fails half way (full disk)",
+         [] {
+             std::error_code error;
+             fs::remove(LeaderBoard::TempFileName, error);
+             fs::create_symlink("/dev/full", LeaderBoard::TempFileName, error);
+             return !error && fs::exists("/dev/full");
+         },
+         true},
+        {"the file's place is taken by a folder",
+         [] {
+             std::error_code error;
+             fs::remove(LeaderBoard::FileName, error);
+             fs::create_directories(std::string(LeaderBoard::FileName) + "/inside");
+             return fs::is_directory(LeaderBoard::FileName);
+         },
+         false},
+        {"no assets folder to write into",
+         [] {
+             fs::remove_all("assets");
+             std::FILE* blocker = std::fopen("assets", "w");
+             return blocker != nullptr && std::fclose(blocker) == 0;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        WorkFolder folder;
+        BaseEngine engine(6);
+        LeaderBoard board(&engine);
+        ASSERT_TRUE(LoadFrom(folder, previous, board)) << c.what;
+        board.SortOnce();
+        if (!c.spoil()) {
+            ADD_FAILURE() << "could not set up: " << c.what;
+            continue;
+        }
+        testing::internal::CaptureStdout();
+        board.Submit(ScoreEntry("new", 9));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), SaveMessage) << c.what;
+        // The table in memory keeps the new entry.
+        EXPECT_EQ(TableOf(board), Padded({{"new", 9}, {"old", 5}, {"older", 3}})) << c.what;
+        if (c.previousKept) {
+            EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), previous) << c.what;
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(LeaderBoard::TempFileName)))
+                << "temporary file left behind: " << c.what;
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(LeaderBoard::FileName))) << c.what;
+        }
+        ASSERT_TRUE(c.spoil()) << c.what;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(board.Save()) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), SaveMessage) << c.what;
+        if (c.previousKept)
+            EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), previous) << c.what;
+    }
+}
