@@ -61,7 +61,10 @@ public:
     LeaderBoard* leaderBoard = nullptr;  // owned by the game except in HighScores (then the array's)
     TextInputObject* nameBox = nullptr;  // only in GameOver
 
-private:
+protected:
+    // The steps below are the game's own; they are reachable from subclasses so that each can
+    // be exercised on its own.
+
     // States and keys
     void ChangeState(int newState);
     void EnterScore();
@@ -87,6 +90,7 @@ private:
     void WrapBackgrounds();
     void UpdateBees();
 
+private:
     std::function<unsigned()> seedSource;
     // The score table while the game owns it; empty in HighScores, where the object array owns it.
     std::unique_ptr<LeaderBoard> ownedLeaderBoard;

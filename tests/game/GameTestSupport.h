@@ -1,0 +1,172 @@
+// The real game for tests: started on the dummy driver with a fixed seed and a hand-moved clock,
+// its play-step operations reachable, plus scripted runs of the real main loop and small fixtures.
+#pragma once
+
+#include "game/MyProjectMain.h"
+#include "objects/HeroObject.h"
+#include "objects/InGameDashboard.h"
+#include "objects/MeteorObject.h"
+#include "objects/ObstacleObject.h"
+#include "objects/PebbleObject.h"
+#include "objects/ScrollingBgObject.h"
+#include "scores/LeaderBoard.h"
+#include "scores/TextInputObject.h"
+#include "../support/EngineHarness.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+// SDL 1.2 key symbols the tests press.
+constexpr int Enter = 13;
+constexpr int KeyC = 99;
+constexpr int KeyH = 104;
+constexpr int KeyM = 109;
+constexpr int KeyP = 112;
+constexpr int KeyQ = 113;
+constexpr int Backspace = 8;
+constexpr int Space = 32;
+constexpr int Left = 276;
+constexpr int Right = 275;
+
+// MyProjectMain with its steps opened up and a clock the test moves.
+class TestGame : public MyProjectMain {
+public:
+    explicit TestGame(unsigned seed = 20240601u) {
+        SetSeedSource([seed] { return seed; });
+        SetTickSource(clock.Source());
+    }
+
+    using MyProjectMain::ChangeState;
+    using MyProjectMain::CheckCollisions;
+    using MyProjectMain::RecycleMeteors;
+    using MyProjectMain::RecyclePebbles;
+    using MyProjectMain::ScrollScene;
+    using MyProjectMain::UpdateBees;
+    using MyProjectMain::WrapBackgrounds;
+
+    int StartHeadless() { return harness::StartEngine(*this); }
+
+    // One due step: moves the clock on by 10 ms, as a pass of the main loop would see it.
+    void StepOnce() {
+        clock.now += 10;
+        tickTime = clock.now;
+        Step();
+    }
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i)
+            StepOnce();
+    }
+    // A key press as the main loop delivers it: key table first, then the hook.
+    void Press(int key) {
+        if (keyTable && static_cast<unsigned>(key) < KeyTableSize)
+            keyTable[key] = 1;
+        OnKeyDown(key);
+        if (keyTable && static_cast<unsigned>(key) < KeyTableSize)
+            keyTable[key] = 0;
+    }
+    void Hold(int key, bool held) { keyTable[key] = held ? 1 : 0; }
+
+    // Number of entries before the terminating null of the object array (-1 when there is none).
+    int ObjectCount() const {
+        if (objects == nullptr)
+            return -1;
+        int n = 0;
+        while (objects[n] != nullptr)
+            ++n;
+        return n;
+    }
+
+    // Parks every pebble but the given one well inside the window, out of everyone's way.
+    void ParkPebblesExcept(int keep) {
+        for (int i = 0; i < pebbleCount; ++i)
+            if (i != keep)
+                pebbles[i]->MoveTo(0, 200);
+    }
+
+    harness::ManualClock clock;
+};
+
+// The values rand() gives after srand(seed), in order: the draws a game makes can be replayed.
+inline std::vector<int> Draws(unsigned seed, int count) {
+    std::srand(seed);
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(std::rand());
+    return values;
+}
+
+// Pushes a key press or release into SDL's queue, for the real main loop to pick up.
+inline void PushKey(int key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDLKey>(key);
+    SDL_PushEvent(&event);
+}
+inline void PushTap(int key) {
+    PushKey(key, true);
+    PushKey(key, false);
+}
+
+// The game run by its real main loop: every pass is one step (the clock moves 10 ms per pass),
+// and the script is called before each pass's events are read, with the pass number. The run
+// ends when the script or the game ends it, or after passLimit passes.
+class ScriptedGame : public TestGame {
+public:
+    using TestGame::TestGame;
+
+    std::function<void(ScriptedGame&, int)> script;
+    int passes = 0;
+    int passLimit = 100000;
+    bool hitLimit = false;
+
+    int RunScript() {
+        SetTickSource([this] {
+            if (script)
+                script(*this, passes);
+            ++passes;
+            if (passes > passLimit) {
+                hitLimit = true;
+                exitCode = 0;
+            }
+            clock.now += 10;
+            return clock.now;
+        });
+        return Run();
+    }
+};
+
+// Writes a BMP of the given size in one colour; IMG_Load reads it whatever its file name.
+inline bool WriteColourPicture(const std::string& path, int width, int height, uint32_t colour) {
+    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000,
+                                                0x0000FF00, 0x000000FF, 0);
+    if (surface == nullptr)
+        return false;
+    SDL_FillRect(surface, nullptr, colour);
+    const bool saved = SDL_SaveBMP(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+// The 0xRRGGBB pixel of a loaded picture (any format), or -1 outside it.
+inline long PicturePixel(SDL_Surface* picture, int x, int y) {
+    if (picture == nullptr || x < 0 || y < 0 || x >= picture->w || y >= picture->h)
+        return -1;
+    SDL_Surface* converted = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0x00FF0000, 0x0000FF00,
+                                                  0x000000FF, 0);
+    SDL_Rect source{static_cast<Sint16>(x), static_cast<Sint16>(y), 1, 1};
+    SDL_SetAlpha(picture, 0, SDL_ALPHA_OPAQUE);
+    SDL_BlitSurface(picture, &source, converted, nullptr);
+    const long value = static_cast<long>(*static_cast<uint32_t*>(converted->pixels) & 0xFFFFFFu);
+    SDL_FreeSurface(converted);
+    return value;
+}
+
+}  // namespace gametest

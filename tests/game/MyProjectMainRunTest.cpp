@@ -1,0 +1,257 @@
+// Whole games through the real main loop: keys pushed as SDL events, a fixed seed and a clock
+// that moves 10 ms per pass; from the menu through play, pause, game over and the table to quit.
+#include "GameTestSupport.h"
+#include "../support/WorkFolder.h"
+
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace gametest;
+
+namespace {
+
+// Everything that moves in a game in play, for comparing two runs.
+struct PlaySnapshot {
+    int clock = 0, score = 0, level = 0, state = -1;
+    std::vector<int> values;  // hero, pebbles, meteors, bees, backgrounds: x and y each
+    bool operator==(const PlaySnapshot& o) const {
+        return clock == o.clock && score == o.score && level == o.level && state == o.state &&
+               values == o.values;
+    }
+};
+
+PlaySnapshot Snapshot(TestGame& game) {
+    PlaySnapshot s;
+    s.clock = game.gameClock;
+    s.score = game.score;
+    s.level = game.level;
+    s.state = game.state;
+    if (game.hero == nullptr)
+        return s;
+    auto add = [&s](const DisplayableObject* o) {
+        s.values.push_back(o->GetX());
+        s.values.push_back(o->GetY());
+    };
+    add(game.hero);
+    s.values.push_back(game.hero->GetMotion());
+    for (int i = 0; i < game.pebbleCount; ++i)
+        add(game.pebbles[i]);
+    for (int i = 0; i < game.meteorCount; ++i)
+        add(game.meteors[i]);
+    for (int i = 0; i < game.beeCount; ++i)
+        add(game.bees[i]);
+    add(game.backgrounds[0]);
+    add(game.backgrounds[1]);
+    return s;
+}
+
+// The arrows held now and then, as a player would: right for a while, then left.
+void Steer(int pass, int start) {
+    const int t = pass - start;
+    if (t == 5)
+        PushKey(Right, true);
+    if (t == 25)
+        PushKey(Right, false);
+    if (t == 60)
+        PushKey(Left, true);
+    if (t == 70)
+        PushKey(Left, false);
+}
+
+}  // namespace
+
+TEST(WholeGame, FromTheMenuThroughAGameAndItsScoreToTheTableAndQuit) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    ScriptedGame game(424242u);
+    game.passLimit = 20000;
+    ASSERT_EQ(game.StartHeadless(), 0);
+
+    enum Phase { StartGame, Play, TypeName, ToMenu, Table, Done };
+    int phase = StartGame;
+    int phaseStart = 0;
+    int finalScore = -1;
+    int barPixelsInPlay = 0;
+    int tableRowPixels = 0;
+    const std::vector<int> nameKeys = {KeyC, Backspace, Backspace, Backspace, Backspace, Backspace,
+                                       'z', 'o', 'e', '9', Enter, Enter};
+    size_t nameKey = 0;
+
+    game.script = [&](ScriptedGame& g, int pass) {
+        switch (phase) {
+        case StartGame:
+            EXPECT_EQ(g.state, Menu);
+            if (pass == 3) {
+                PushTap(Enter);
+                phase = Play;
+                phaseStart = pass;
+            }
+            break;
+        case Play:
+            // Holding the right arrow sends the hero sideways off its pebbles until it falls.
+            if (g.state == Playing) {
+                if (pass == phaseStart + 3)
+                    barPixelsInPlay = harness::CountColour(g, InGameDashboard::BarColour, 0, 0, 450, 5);
+                if (pass == phaseStart + 5)
+                    PushKey(Right, true);
+            } else {
+                ASSERT_EQ(g.state, GameOver);
+                finalScore = g.score;
+                PushKey(Right, false);
+                phase = TypeName;
+            }
+            break;
+        case TypeName:
+            if (nameKey < nameKeys.size()) {
+                PushTap(nameKeys[nameKey++]);
+            } else {
+                EXPECT_EQ(g.state, Playing);  // the second Enter saved and started a new game
+                PushTap(KeyP);
+                PushTap(KeyM);
+                phase = ToMenu;
+            }
+            break;
+        case ToMenu:
+            EXPECT_EQ(g.state, Menu);
+            PushTap(KeyH);
+            phase = Table;
+            phaseStart = pass;
+            break;
+        case Table:
+            EXPECT_EQ(g.state, HighScores);
+            if (pass == phaseStart + 3) {
+                // Rows start at y 130, 35 px apart, in the table's colour.
+                tableRowPixels = harness::CountColour(g, LeaderBoard::RowColour, 10, 130, 450, 160);
+                PushTap(KeyQ);
+                phase = Done;
+            }
+            break;
+        default:
+            break;
+        }
+    };
+
+    EXPECT_EQ(game.RunScript(), 0);
+    EXPECT_FALSE(game.hitLimit) << "the scripted game did not reach its end";
+    EXPECT_EQ(phase, Done);
+    EXPECT_EQ(game.exitCode, 0);
+    EXPECT_EQ(barPixelsInPlay, 450 * 5);
+    EXPECT_GT(tableRowPixels, 30);
+    EXPECT_GT(finalScore, 0);
+
+    const std::string saved = folder.ReadFile("assets/high_scores.txt");
+    EXPECT_EQ(saved, "zoe9\n" + std::to_string(finalScore) + "\n");
+    EXPECT_STREQ(game.playerName, "zoe9");
+    game.Shutdown();
+}
+
+TEST(WholeGame, PauseFreezesEverythingAndResumesExactlyWhereItStopped) {
+    // Two runs with the same seed and keys, one paused for 50 passes in the middle: after the
+    // same number of steps of play both are in the very same place.
+    const int pauseAt = 30, resumeAt = 80, pausedRunEnd = 120;
+    const int stepsOfPlay = pauseAt + (pausedRunEnd - resumeAt);
+    PlaySnapshot paused, straight;
+    std::vector<uint32_t> pausePixels;
+    {
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        ScriptedGame game(99u);
+        ASSERT_EQ(game.StartHeadless(), 0);
+        PlaySnapshot frozen;
+        game.script = [&](ScriptedGame& g, int pass) {
+            if (pass == 0)
+                PushTap(Enter);
+            // The same keys at the same steps of play as the straight run.
+            if (pass < pauseAt)
+                Steer(pass, 0);
+            else if (pass >= resumeAt)
+                Steer(pass - (resumeAt - pauseAt), 0);
+            if (pass == pauseAt)
+                PushTap(KeyP);
+            if (pass == pauseAt + 2)
+                frozen = Snapshot(g);
+            if (pass > pauseAt + 2 && pass < resumeAt) {
+                ASSERT_EQ(g.state, Paused);
+                EXPECT_TRUE(Snapshot(g) == frozen) << "something moved at pass " << pass;
+                EXPECT_TRUE(g.dashboard->IsPaused());
+            }
+            if (pass == resumeAt - 1) {
+                for (const SDL_Rect& p : {SDL_Rect{225, 320, 0, 0}, SDL_Rect{10, 600, 0, 0},
+                                          SDL_Rect{440, 100, 0, 0}, SDL_Rect{100, 36, 0, 0}})
+                    pausePixels.push_back(harness::PixelAt(g, p.x, p.y));
+            }
+            if (pass == resumeAt)
+                PushTap(KeyP);
+            if (pass == pausedRunEnd) {
+                paused = Snapshot(g);
+                g.exitCode = 0;
+            }
+        };
+        EXPECT_EQ(game.RunScript(), 0);
+        EXPECT_EQ(frozen.clock, pauseAt * 10);
+        game.Shutdown();
+
+        // While paused the window shows the pause picture below the bar.
+        SDL_Surface* picture = IMG_Load(WorkFolder::RepositoryAsset("bg-pause.jpg").c_str());
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(pausePixels.size(), 4u);
+        EXPECT_EQ(static_cast<long>(pausePixels[0]), PicturePixel(picture, 225, 320));
+        EXPECT_EQ(static_cast<long>(pausePixels[1]), PicturePixel(picture, 10, 600));
+        EXPECT_EQ(static_cast<long>(pausePixels[2]), PicturePixel(picture, 440, 100));
+        EXPECT_EQ(static_cast<long>(pausePixels[3]), PicturePixel(picture, 100, 36));
+        SDL_FreeSurface(picture);
+    }
+    {
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        ScriptedGame game(99u);
+        ASSERT_EQ(game.StartHeadless(), 0);
+        game.script = [&](ScriptedGame& g, int pass) {
+            if (pass == 0)
+                PushTap(Enter);
+            Steer(pass, 0);
+            if (pass == stepsOfPlay) {
+                straight = Snapshot(g);
+                g.exitCode = 0;
+            }
+        };
+        EXPECT_EQ(game.RunScript(), 0);
+        game.Shutdown();
+    }
+    ASSERT_EQ(paused.state, Playing);
+    EXPECT_EQ(paused.clock, straight.clock);
+    EXPECT_EQ(paused.score, straight.score);
+    EXPECT_EQ(paused.values, straight.values);
+}
+
+TEST(WholeGame, QuitRequestEndsTheLoopInEveryState) {
+    const int keysToState[][2] = {{0, 0}, {Enter, 0}, {Enter, KeyP}, {KeyH, 0}};
+    for (const auto& keys : keysToState) {
+        SCOPED_TRACE(keys[0] * 1000 + keys[1]);
+        WorkFolder folder;
+        ScriptedGame game;
+        ASSERT_EQ(game.StartHeadless(), 0);
+        int stateAtQuit = -1;
+        game.script = [&](ScriptedGame& g, int pass) {
+            if (pass == 0)
+                for (int key : keys)
+                    if (key != 0)
+                        PushTap(key);
+            if (pass == 5) {
+                stateAtQuit = g.state;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        };
+        EXPECT_EQ(game.RunScript(), 0);
+        EXPECT_FALSE(game.hitLimit);
+        EXPECT_EQ(game.passes, 6);
+        EXPECT_NE(stateAtQuit, -1);
+        game.Shutdown();
+    }
+}

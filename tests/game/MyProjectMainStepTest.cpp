@@ -1,0 +1,308 @@
+// The play step: the game clock, landings, bees, the fall, scrolling with score and level, the
+// super jump, and the step in which the game is lost.
+#include "GameTestSupport.h"
+#include "../support/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace gametest;
+
+namespace {
+
+// A started game in play, its clock moved on so that a landing shows as a new landing time.
+void StartPlaying(TestGame& game) {
+    ASSERT_EQ(game.StartHeadless(), 0);
+    game.Press(Enter);
+    game.gameClock = 5000;
+}
+
+struct Positions {
+    std::vector<int> pebbleYs, meteorYs, beeYs;
+    int background0 = 0, background1 = 0, heroY = 0;
+};
+
+Positions Snapshot(TestGame& game) {
+    Positions p;
+    for (int i = 0; i < game.pebbleCount; ++i)
+        p.pebbleYs.push_back(game.pebbles[i]->GetY());
+    for (int i = 0; i < game.meteorCount; ++i)
+        p.meteorYs.push_back(game.meteors[i]->GetY());
+    for (int i = 0; i < game.beeCount; ++i)
+        p.beeYs.push_back(game.bees[i]->GetY());
+    p.background0 = game.backgrounds[0]->GetY();
+    p.background1 = game.backgrounds[1]->GetY();
+    p.heroY = game.hero->GetY();
+    return p;
+}
+
+}  // namespace
+
+TEST(PlayStep, ClockAdvancesTenPerDueStepInEveryStateButPaused) {
+    const struct {
+        int state;
+        int advance;
+    } cases[] = {{Menu, 10}, {Playing, 10}, {Paused, 0}, {GameOver, 10}, {HighScores, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        WorkFolder folder;
+        TestGame game;
+        ASSERT_EQ(game.StartHeadless(), 0);
+        if (c.state == Playing || c.state == Paused)
+            game.Press(Enter);
+        if (c.state == Paused)
+            game.Press(KeyP);
+        if (c.state == HighScores)
+            game.Press(KeyH);
+        if (c.state == GameOver) {
+            game.Press(Enter);
+            game.ChangeState(GameOver);
+        }
+        game.Steps(2);
+        const int clock = game.gameClock;
+        const int nextStep = game.nextStepTime;
+        game.tickTime = game.clock.now + 35;  // a late pass: one step, not three
+        game.Step();
+        EXPECT_EQ(game.gameClock, clock + c.advance);
+        EXPECT_EQ(game.nextStepTime, c.advance != 0 ? game.tickTime + 10 : nextStep);
+        game.tickTime += 5;  // not yet due
+        game.Step();
+        EXPECT_EQ(game.gameClock, clock + c.advance);
+        EXPECT_EQ(game.state, c.state);
+        game.Shutdown();
+    }
+}
+
+TEST(PlayStep, FallingHeroLandsExactlyInsideTheLandingWindow) {
+    // Pebble at (200, 300): a falling hero lands when 232 <= hy <= 240 and 146 <= hx <= 271.
+    const struct {
+        int dx, dy;  // hero position relative to the pebble
+        int motion;
+        bool lands;
+    } cases[] = {
+        {0, -68, Falling, true},  {0, -60, Falling, true},   {0, -69, Falling, false},
+        {0, -59, Falling, false}, {-54, -64, Falling, true}, {71, -64, Falling, true},
+        {-55, -64, Falling, false}, {72, -64, Falling, false}, {0, -64, Rising, false},
+        {0, -64, Standing, false},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        trace << "dx " << c.dx << " dy " << c.dy << " motion " << c.motion;
+        SCOPED_TRACE(trace.str());
+        WorkFolder folder;
+        TestGame game;
+        StartPlaying(game);
+        game.ParkPebblesExcept(7);
+        game.pebbles[7]->MoveTo(200, 300);
+        game.hero->MoveTo(200 + c.dx, 300 + c.dy);
+        game.hero->SetMotion(c.motion);
+        const int landTimeBefore = game.hero->GetLandTime();
+
+        game.CheckCollisions();
+
+        EXPECT_EQ(game.standingPebble == game.pebbles[7], c.lands);
+        EXPECT_EQ(game.hero->GetLandTime(), c.lands ? 5000 : landTimeBefore);
+        EXPECT_EQ(game.state, Playing);
+        game.Shutdown();
+    }
+}
+
+TEST(PlayStep, WhenTwoPebblesQualifyTheLaterOneBecomesTheStandingPebble) {
+    WorkFolder folder;
+    TestGame game;
+    StartPlaying(game);
+    game.ParkPebblesExcept(-1);
+    game.pebbles[3]->MoveTo(200, 300);
+    game.pebbles[9]->MoveTo(230, 300);
+    game.hero->MoveTo(210, 236);
+    game.hero->SetMotion(Falling);
+    game.CheckCollisions();
+    EXPECT_EQ(game.standingPebble, game.pebbles[9]);
+    EXPECT_EQ(game.hero->GetLandTime(), 5000);
+    game.Shutdown();
+}
+
+TEST(PlayStep, ActiveBeeTouchingTheBodyEndsTheGameUnlessTheSuperJumpIsArmed) {
+    // Hero at (200, 300): body box (215, 315, 42, 56). Overlap must be strict on every side.
+    const struct {
+        int bx, by;
+        bool active;
+        bool armed;
+        bool hits;
+    } cases[] = {
+        {230, 330, true, false, true},   {256, 330, true, false, true},
+        {257, 330, true, false, false},  {191, 330, true, false, true},
+        {190, 330, true, false, false},  {230, 370, true, false, true},
+        {230, 371, true, false, false},  {230, 291, true, false, true},
+        {230, 290, true, false, false},  {230, 330, false, false, false},
+        {230, 330, true, true, false},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        trace << "bee " << c.bx << "," << c.by << " active " << c.active << " armed " << c.armed;
+        SCOPED_TRACE(trace.str());
+        WorkFolder folder;
+        TestGame game;
+        StartPlaying(game);
+        game.ParkPebblesExcept(-1);
+        if (c.armed) {
+            game.hero->SetSuperJumpAvailable(true);
+            game.Hold(Space, true);
+            game.hero->Advance(game.gameClock);  // the first jump begins and reads the space bar
+            game.Hold(Space, false);
+            ASSERT_TRUE(game.hero->IsSuperJumpArmed());
+        }
+        game.hero->MoveTo(200, 300);
+        game.hero->SetMotion(Rising);
+        if (c.active)
+            game.bees[1]->Activate(SDL_Rect{0, 0, 0, 0});
+        game.bees[1]->MoveTo(c.bx, c.by);
+
+        game.CheckCollisions();
+
+        EXPECT_EQ(game.state, c.hits ? GameOver : Playing);
+        EXPECT_EQ(game.hero->GetMotion(), c.hits ? Dead : Rising);
+        game.Shutdown();
+    }
+}
+
+TEST(PlayStep, HeroIsLostOnlyBelowTheBottomRow) {
+    const struct {
+        int y;
+        bool lost;
+    } cases[] = {{640, false}, {641, true}, {700, true}, {-300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        WorkFolder folder;
+        TestGame game;
+        StartPlaying(game);
+        game.hero->MoveTo(100, c.y);
+        game.hero->SetMotion(Falling);
+        game.CheckCollisions();
+        EXPECT_EQ(game.state, c.lost ? GameOver : Playing);
+        EXPECT_EQ(game.hero->GetMotion(), c.lost ? Dead : Falling);
+        game.Shutdown();
+    }
+}
+
+TEST(PlayStep, StepThatLosesTheGameDoesNothingElse) {
+    // A dead hero drops 1 px per advance; from 639 it stays in play, from 640 it is lost.
+    // Its bottom edge is far below the scroll line, so a step that goes on scrolls and scores.
+    const struct {
+        int startY;
+        bool lost;
+    } cases[] = {{639, false}, {640, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.startY);
+        WorkFolder folder;
+        folder.WriteFile("assets/high_scores.txt", "ann 1000\n");
+        TestGame game;
+        StartPlaying(game);
+        game.score = 17;
+        game.hero->SetMotion(Dead);
+        game.hero->MoveTo(100, c.startY);
+        game.StepOnce();
+        if (c.lost) {
+            EXPECT_EQ(game.state, GameOver);
+            EXPECT_EQ(game.score, 17);
+            ASSERT_EQ(game.ObjectCount(), 1);
+            EXPECT_EQ(game.objects[0], game.nameBox);
+            EXPECT_EQ(game.hero, nullptr);
+        } else {
+            EXPECT_EQ(game.state, Playing);
+            EXPECT_EQ(game.score, 18);
+            EXPECT_EQ(game.hero->GetY(), 640 + 5);  // dropped 1, then scrolled by 5
+        }
+        game.Shutdown();
+    }
+}
+
+TEST(PlayStep, ScrollAmountsGrowWithTheSquareOfTheDistanceFromTheLine) {
+    // d is the distance of the hero's bottom edge above the line at 544.
+    const struct {
+        int d;
+        bool standingAbove;  // the standing pebble above the line (it is at 512 otherwise)
+        int amount, backgrounds, meteors;
+    } cases[] = {
+        {99, true, 0, 0, 0},     {100, true, 2, 1, 1},    {-100, true, 2, 1, 1},
+        {-100, false, 0, 0, 0}, {142, true, 4, 2, 2},    {200, true, 8, 4, 5},
+        {300, true, 18, 9, 12},  {352, true, 24, 12, 16}, {352, false, 0, 0, 0},
+        {353, false, 24, 12, 16}, {671, true, 90, 45, 62},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream trace;
+        trace << "d " << c.d << (c.standingAbove ? " standing above" : " standing below");
+        SCOPED_TRACE(trace.str());
+        WorkFolder folder;
+        TestGame game;
+        StartPlaying(game);
+        if (!c.standingAbove)
+            game.pebbles[0]->MoveTo(game.pebbles[0]->GetX(), 600);
+        game.bees[0]->Activate(SDL_Rect{0, 340, 0, 0});  // active at y 300; bee 1 stays asleep
+        game.hero->MoveTo(100, 544 - c.d - 75);
+        const Positions before = Snapshot(game);
+
+        game.ScrollScene();
+
+        const Positions after = Snapshot(game);
+        for (int i = 0; i < game.pebbleCount; ++i)
+            EXPECT_EQ(after.pebbleYs[i], before.pebbleYs[i] + c.amount);
+        for (int i = 0; i < game.meteorCount; ++i)
+            EXPECT_EQ(after.meteorYs[i], before.meteorYs[i] + c.meteors);
+        EXPECT_EQ(after.beeYs[0], before.beeYs[0] + c.amount);
+        EXPECT_EQ(after.beeYs[1], before.beeYs[1]);
+        EXPECT_EQ(after.background0, before.background0 + c.backgrounds);
+        EXPECT_EQ(after.background1, before.background1 + c.backgrounds);
+        EXPECT_EQ(after.heroY, before.heroY + c.amount);
+        EXPECT_EQ(game.score, c.amount > 0 ? 1 : 0);
+        EXPECT_EQ(game.dashboard->GetScore(), game.score);
+        game.Shutdown();
+    }
+}
+
+TEST(PlayStep, EveryTwoHundredPointsRaiseTheLevelAndLevelFiveUnlocksTheSuperJump) {
+    const struct {
+        int score, level;
+        int newLevel;
+        bool superJump;
+    } cases[] = {
+        {198, 1, 1, false}, {199, 1, 2, false}, {599, 3, 4, false},
+        {799, 4, 5, true},  {800, 5, 5, true},  {1199, 6, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        WorkFolder folder;
+        TestGame game;
+        StartPlaying(game);
+        game.score = c.score;
+        game.level = c.level;
+        game.hero->MoveTo(100, 544 - 200 - 75);
+        game.ScrollScene();
+        EXPECT_EQ(game.score, c.score + 1);
+        EXPECT_EQ(game.level, c.newLevel);
+        EXPECT_EQ(game.dashboard->GetScore(), c.score + 1);
+        EXPECT_EQ(game.dashboard->GetLevel(), c.newLevel);
+        EXPECT_EQ(game.dashboard->IsSuperJumpShown(), c.superJump);
+        EXPECT_EQ(game.hero->IsSuperJumpAvailable(), c.superJump);
+        game.Shutdown();
+    }
+}
+
+TEST(PlayStep, SuperJumpStaysAvailableAboveLevelFive) {
+    WorkFolder folder;
+    TestGame game;
+    StartPlaying(game);
+    game.score = 799;
+    game.level = 4;
+    for (int i = 0; i < 450; ++i) {
+        game.hero->MoveTo(100, 544 - 200 - 75);
+        game.standingPebble->MoveTo(0, 400);
+        game.ScrollScene();
+    }
+    EXPECT_EQ(game.score, 1249);
+    EXPECT_EQ(game.level, 7);
+    EXPECT_TRUE(game.dashboard->IsSuperJumpShown());
+    EXPECT_TRUE(game.hero->IsSuperJumpAvailable());
+    game.Shutdown();
+}
