@@ -126,19 +126,23 @@ void BaseEngine::CopyBackgroundArea(int x, int y, int width, int height) {
 void BaseEngine::FillRect(int x1, int y1, int x2, int y2, int colour, SDL_Surface* surface) {
     if (surface == nullptr)
         surface = screen;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format->BytesPerPixel != 4)
+        return;
     if (x2 < x1)
         std::swap(x1, x2);
     if (y2 < y1)
         std::swap(y1, y2);
     auto* pixels = static_cast<uint32_t*>(surface->pixels);
     // Clamp to the window first: the result is the same as testing every pixel, without the
-    // cost of visiting those outside.
+    // cost of visiting those outside. A target smaller than the window is also kept to its own
+    // size and row stride, so that no write lands outside its pixels.
+    const int stride = surface->pitch / 4;
     const int left = std::max(x1, 0);
-    const int right = std::min(x2, pixelsPerRow - 1);
+    const int right = std::min({x2, pixelsPerRow - 1, stride - 1});
     const int top = std::max(y1, 0);
-    const int bottom = std::min(y2, screenHeight - 1);
+    const int bottom = std::min({y2, screenHeight - 1, surface->h - 1});
     for (int row = top; row <= bottom; ++row) {
-        uint32_t* line = pixels + row * pixelsPerRow;
+        uint32_t* line = pixels + row * stride;
         for (int column = left; column <= right; ++column)
             line[column] = static_cast<uint32_t>(colour);
     }

@@ -19,6 +19,8 @@ FontCache::~FontCache() {
 }
 
 FontEntry* FontCache::GetFont(const char* path, int size) {
+    if (path == nullptr)
+        path = "";  // no file: an entry that never opens, rather than a crash
     for (int i = 0; i < count; ++i) {
         FontEntry* entry = entries[static_cast<size_t>(i)].get();
         if (entry->pointSize == size && std::strcmp(entry->path.c_str(), path) == 0)

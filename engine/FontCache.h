@@ -27,7 +27,8 @@ public:
     FontCache& operator=(const FontCache&) = delete;
 
     // The entry for this path and size, created (and opened, once the cache is ready) on the
-    // first request. Never null; a font that could not be opened has a null handle.
+    // first request. Never null; a font that could not be opened has a null handle. A null path
+    // counts as the empty path.
     FontEntry* GetFont(const char* path, int size);
 
     // Marks the cache ready (SDL_ttf is up) and opens every entry that has no font yet.

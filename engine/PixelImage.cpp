@@ -3,6 +3,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 int PixelImage::imageQuarterTurns = 0;
 int PixelImage::imageCropLeft = 0;
 int PixelImage::imageCropRight = 0;
@@ -65,22 +67,33 @@ bool PixelImage::LoadFile(const char* path) {
 
 void PixelImage::CopyToSurface(SDL_Surface* target, int sourceX, int sourceY, int targetX,
                                int targetY, int copyWidth, int copyHeight) const {
-    if (target == nullptr || !pixels)
+    if (target == nullptr || target->pixels == nullptr || target->format->BytesPerPixel != 4 || !pixels)
         return;
+    // Clip to the target, moving the source along.
     if (targetX < 0) {
         sourceX -= targetX;
         copyWidth += targetX;
         targetX = 0;
     }
-    if (targetX + copyWidth >= target->w)
-        copyWidth = target->w - targetX;
     if (targetY < 0) {
         sourceY -= targetY;
         copyHeight += targetY;
         targetY = 0;
     }
-    if (targetY + copyHeight >= target->h)
-        copyHeight = target->h - targetY;
+    // Clip to the image as well, moving the destination along, so that a source rectangle
+    // reaching outside the image never reads past its pixels.
+    if (sourceX < 0) {
+        targetX -= sourceX;
+        copyWidth += sourceX;
+        sourceX = 0;
+    }
+    if (sourceY < 0) {
+        targetY -= sourceY;
+        copyHeight += sourceY;
+        sourceY = 0;
+    }
+    copyWidth = std::min({copyWidth, target->w - targetX, width - sourceX});
+    copyHeight = std::min({copyHeight, target->h - targetY, height - sourceY});
     if (copyHeight < 1 || copyWidth < 1)
         return;
     auto* destination = static_cast<uint32_t*>(target->pixels);

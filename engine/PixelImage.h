@@ -26,7 +26,7 @@ public:
     // the image then holds no pixels.
     bool LoadFile(const char* path);
     // Copies a width x height block from (sourceX, sourceY) of the image to (targetX, targetY) of
-    // a 32-bit surface, clipped to the target. The source block must lie inside the image.
+    // a 32-bit surface, clipped to the target and to the image; any other target is left alone.
     void CopyToSurface(SDL_Surface* target, int sourceX, int sourceY, int targetX, int targetY,
                        int copyWidth, int copyHeight) const;
 

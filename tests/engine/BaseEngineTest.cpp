@@ -1,0 +1,612 @@
+// The engine's life cycle, main loop, event dispatch, key table, step pacing and object iteration.
+#include "engine/BaseEngine.h"
+#include "engine/DisplayableObject.h"
+#include "EngineTestFixtures.h"
+#include "../support/EngineHarness.h"
+#include "../support/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace enginetest;
+
+namespace {
+
+// An engine that writes down every hook call, in order, and ends Run after a number of passes.
+class RecordingEngine : public BaseEngine {
+public:
+    RecordingEngine() : BaseEngine(6) {}
+
+    std::vector<std::string> log;
+    std::vector<int> advancedAt;  // the time of every AdvanceObjects call
+    int passesBeforeExit = -1;    // Run ends after this many passes (never when -1)
+    int exitOnKey = -1;           // OnKeyDown of this key sets exitCode to exitValue
+    int exitValue = 0;
+    int passes = 0;
+
+    void OnKeyDown(int key) override {
+        log.push_back("down " + std::to_string(key) + (IsKeyDown(key) ? " held" : ""));
+        if (key == exitOnKey)
+            exitCode = exitValue;
+    }
+    void OnKeyUp(int key) override {
+        log.push_back("up " + std::to_string(key) + (IsKeyDown(key) ? " held" : ""));
+    }
+    void OnMouseMove(int x, int y) override {
+        log.push_back("move " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void OnMouseDown(int button, int x, int y) override {
+        log.push_back("press " + std::to_string(button) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void OnMouseUp(int button, int x, int y) override {
+        log.push_back("release " + std::to_string(button) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    int CreateObjects() override {
+        log.push_back("create");
+        return BaseEngine::CreateObjects();
+    }
+    void PaintBackground() override {
+        log.push_back("paint");
+        BaseEngine::PaintBackground();
+    }
+    void OnShutdown() override { log.push_back("shutdown"); }
+    void Step() override {
+        log.push_back("step");
+        BaseEngine::Step();
+    }
+    void AdvanceObjects(int time) override {
+        advancedAt.push_back(time);
+        BaseEngine::AdvanceObjects(time);
+    }
+    void Render() override {
+        log.push_back("render");
+        BaseEngine::Render();
+        if (++passes == passesBeforeExit)
+            exitCode = 0;
+    }
+};
+
+// Starts a recording engine on the dummy driver with an empty event queue and an empty log.
+void StartQuietly(RecordingEngine& engine) {
+    ASSERT_EQ(harness::StartEngine(engine), 0);
+    DrainEvents();
+    engine.log.clear();
+}
+
+// Tick times handed out one per call, the last one repeated.
+std::function<int()> TickTable(std::vector<int> times) {
+    auto index = std::make_shared<size_t>(0);
+    return [times, index] {
+        const int now = times[std::min(*index, times.size() - 1)];
+        ++*index;
+        return now;
+    };
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start, Shutdown and the destructor
+
+TEST(BaseEngineStart, OpensTheWindowAndBackgroundAndPreparesTheGame) {
+    WorkFolder folder;
+    RecordingEngine engine;
+    ASSERT_EQ(harness::StartEngine(engine), 0);
+
+    ASSERT_NE(engine.screen, nullptr);
+    EXPECT_EQ(engine.screen->w, 450);
+    EXPECT_EQ(engine.screen->h, 640);
+    EXPECT_EQ(engine.screen->format->BitsPerPixel, 32);
+    EXPECT_EQ(engine.screenWidth, 450);
+    EXPECT_EQ(engine.screenHeight, 640);
+    EXPECT_EQ(engine.pixelsPerRow, engine.screen->pitch / 4);
+
+    ASSERT_NE(engine.background, nullptr);
+    EXPECT_EQ(engine.background->w, 450);
+    EXPECT_EQ(engine.background->h, 640);
+    EXPECT_EQ(engine.background->format->BitsPerPixel, 32);
+    EXPECT_EQ(engine.background->format->Rmask, 0x00FF0000u);
+    EXPECT_EQ(engine.background->format->Gmask, 0x0000FF00u);
+    EXPECT_EQ(engine.background->format->Bmask, 0x000000FFu);
+    // The base background is yellow, painted by PrepareGame after the objects were made.
+    EXPECT_EQ(harness::CountColour(engine, 0xFFFF00, 0, 0, 450, 640, engine.background), 450 * 640);
+    EXPECT_EQ(engine.log, (std::vector<std::string>{"create", "paint"}));
+
+    char* title = nullptr;
+    char* icon = nullptr;
+    SDL_WM_GetCaption(&title, &icon);
+    ASSERT_NE(title, nullptr);
+    EXPECT_STREQ(title, "El Trundlebeak");
+
+    EXPECT_NE(engine.keyTable, nullptr);
+    EXPECT_TRUE(engine.fonts.IsReady());
+    EXPECT_EQ(engine.defaultFont, nullptr);
+    EXPECT_TRUE(engine.redrawPending);
+    EXPECT_TRUE(engine.wholeRedraw);
+    engine.Shutdown();
+}
+
+TEST(BaseEngineStart, OpensTheDefaultFontAtOnce) {
+    WorkFolder folder;
+    const std::string font = CopyFontInto(folder);
+    if (font.empty())
+        GTEST_SKIP() << "no TrueType font on this system";
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    BaseEngine engine(6);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(engine.Start("El Trundlebeak", 450, 640, font.c_str(), 14), 0);
+    std::fflush(stdout);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "Loading font: 14 point " + font + "\n");
+    ASSERT_NE(engine.defaultFont, nullptr);
+    EXPECT_NE(engine.defaultFont->handle, nullptr);
+    EXPECT_EQ(engine.defaultFont->pointSize, 14);
+    EXPECT_EQ(engine.defaultFont->path, font);
+    engine.Shutdown();
+}
+
+TEST(BaseEngineStart, AnEmptyFontPathLeavesNoDefaultFont) {
+    WorkFolder folder;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    BaseEngine engine(6);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(engine.Start("El Trundlebeak", 450, 640, "", 14), 0);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(engine.defaultFont, nullptr);
+    EXPECT_EQ(engine.fonts.GetCount(), 0);
+    engine.Shutdown();
+}
+
+namespace {
+
+// What a Start that ran in a child process left behind.
+struct StartOutcome {
+    int result = -99;
+    std::string errorOutput;   // everything written to standard error
+    std::string sdlError;      // SDL_GetError() right after Start
+    std::string summary;       // what was set up
+};
+
+// Runs Start in a forked child, so that its atexit handlers and SDL state stay out of this
+// process. The video driver and the window size are the child's.
+StartOutcome StartInChild(const char* driver, int width, int height) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        SDL_Quit();  // forget any video this process had opened before the fork
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        const int errorFile = open("child-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(errorFile, 2);
+        RecordingEngine engine;
+        const int result = engine.Start("El Trundlebeak", width, height, nullptr, 16);
+        std::fflush(stderr);
+        const std::string sdlError = SDL_GetError();
+        char* title = nullptr;
+        char* icon = nullptr;
+        SDL_WM_GetCaption(&title, &icon);
+        std::string hooks;
+        for (const auto& entry : engine.log)
+            hooks += entry + ",";
+        FILE* out = std::fopen("child-summary.txt", "w");
+        std::fprintf(out, "%d\n%s\nscreen=%d keys=%d ready=%d caption=%s hooks=%s", result,
+                     sdlError.c_str(), engine.screen != nullptr, engine.keyTable != nullptr,
+                     engine.fonts.IsReady(), title != nullptr ? title : "(none)", hooks.c_str());
+        std::fclose(out);
+        _exit(0);
+    }
+    StartOutcome outcome;
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return outcome;
+    FILE* in = std::fopen("child-summary.txt", "r");
+    if (in == nullptr)
+        return outcome;
+    char line[1024] = {};
+    if (std::fgets(line, sizeof line, in) != nullptr)
+        outcome.result = std::atoi(line);
+    if (std::fgets(line, sizeof line, in) != nullptr) {
+        outcome.sdlError = line;
+        outcome.sdlError.pop_back();  // the line end
+    }
+    if (std::fgets(line, sizeof line, in) != nullptr)
+        outcome.summary = line;
+    std::fclose(in);
+    FILE* errors = std::fopen("child-stderr.txt", "r");
+    if (errors != nullptr) {
+        while (std::fgets(line, sizeof line, errors) != nullptr)
+            outcome.errorOutput += line;
+        std::fclose(errors);
+    }
+    return outcome;
+}
+
+}  // namespace
+
+TEST(BaseEngineStart, AVideoSystemThatCannotStartReturnsOneWithNothingSetUp) {
+    WorkFolder folder;
+    const StartOutcome outcome = StartInChild("no-such-video-driver", 450, 640);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_FALSE(outcome.sdlError.empty());
+    EXPECT_EQ(outcome.errorOutput, "Unable to init SDL: " + outcome.sdlError + "\n");
+    EXPECT_EQ(outcome.summary, "screen=0 keys=0 ready=0 caption=(none) hooks=");
+}
+
+TEST(BaseEngineStart, NoVideoModeReturnsTwoWithoutKeyTableOrGame) {
+    WorkFolder folder;
+    // The dummy driver refuses a window without height.
+    const StartOutcome outcome = StartInChild("dummy", 450, 0);
+    EXPECT_EQ(outcome.result, 2);
+    EXPECT_FALSE(outcome.sdlError.empty());
+    EXPECT_EQ(outcome.errorOutput, "Unable to set up video: " + outcome.sdlError + "\n");
+    // The caption was set before the failure was noticed; the game was never prepared.
+    EXPECT_EQ(outcome.summary, "screen=0 keys=0 ready=1 caption=El Trundlebeak hooks=");
+}
+
+TEST(BaseEngineLifeCycle, ShutdownCallsItsHookAndReleasesTheKeyTable) {
+    WorkFolder folder;
+    RecordingEngine engine;
+    StartQuietly(engine);
+    PushKey(SDL_KEYDOWN, SDLK_LEFT);
+    engine.passesBeforeExit = 1;
+    engine.Run();
+    ASSERT_EQ(engine.IsKeyDown(SDLK_LEFT), 1);
+    engine.log.clear();
+    engine.Shutdown();
+    EXPECT_EQ(engine.log, (std::vector<std::string>{"shutdown"}));
+    EXPECT_EQ(engine.keyTable, nullptr);
+    EXPECT_EQ(engine.IsKeyDown(SDLK_LEFT), 0);
+}
+
+namespace {
+// Counts its own destruction.
+class CountedObject : public DisplayableObject {
+public:
+    CountedObject(BaseEngine* owner, int* destroyed) : DisplayableObject(owner), counter(destroyed) {}
+    ~CountedObject() override { ++*counter; }
+    void Draw() override {}
+
+private:
+    int* counter;
+};
+}  // namespace
+
+TEST(BaseEngineLifeCycle, DestroyingTheEngineDeletesItsObjects) {
+    WorkFolder folder;
+    int destroyed = 0;
+    {
+        BaseEngine engine(6);
+        ASSERT_EQ(harness::StartEngine(engine), 0);
+        engine.objects = new DisplayableObject*[4]{new CountedObject(&engine, &destroyed),
+                                                   new CountedObject(&engine, &destroyed),
+                                                   new CountedObject(&engine, &destroyed), nullptr};
+        engine.Shutdown();
+    }
+    EXPECT_EQ(destroyed, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main loop and event dispatch
+
+TEST(BaseEngineRun, ABurstOfEventsCallsTheHooksInQueueOrderThenStepsAndRenders) {
+    WorkFolder folder;
+    RecordingEngine engine;
+    StartQuietly(engine);
+    PushKey(SDL_KEYDOWN, 'a');
+    PushKey(SDL_KEYUP, 'a');
+    PushKey(SDL_KEYDOWN, 'b');
+    PushMotion(12, 34);
+    PushButton(SDL_MOUSEBUTTONDOWN, 1, 5, 6);
+    PushButton(SDL_MOUSEBUTTONUP, 3, 449, 639);
+    PushKey(SDL_KEYDOWN, 323);
+    PushKey(SDL_KEYDOWN, 324);
+    PushKey(SDL_KEYUP, 511);
+    engine.passesBeforeExit = 1;
+
+    EXPECT_EQ(engine.Run(), 0);
+
+    // The key table changes before the hook runs; codes past the table reach the hooks only.
+    const std::vector<std::string> expected{
+        "down 97 held", "up 97", "down 98 held", "move 12 34", "press 1 5 6",
+        "release 3 449 639", "down 323 held", "down 324", "up 511", "step", "render"};
+    EXPECT_EQ(engine.log, expected);
+    EXPECT_EQ(engine.IsKeyDown('a'), 0);
+    EXPECT_EQ(engine.IsKeyDown('b'), 1);
+    EXPECT_EQ(engine.IsKeyDown(323), 1);
+    EXPECT_EQ(engine.mouseMoveX, 12);
+    EXPECT_EQ(engine.mouseMoveY, 34);
+    EXPECT_EQ(engine.mouseDownX, 5);
+    EXPECT_EQ(engine.mouseDownY, 6);
+    EXPECT_EQ(engine.mouseUpX, 449);
+    EXPECT_EQ(engine.mouseUpY, 639);
+    engine.Shutdown();
+}
+
+TEST(BaseEngineRun, KeyTableAnswersOnlyForCodesInsideIt) {
+    WorkFolder folder;
+    RecordingEngine engine;
+    StartQuietly(engine);
+    PushKey(SDL_KEYDOWN, 0);
+    PushKey(SDL_KEYDOWN, 323);
+    engine.passesBeforeExit = 1;
+    engine.Run();
+    struct Case {
+        int key;
+        int held;
+    };
+    const Case cases[] = {{0, 1}, {1, 0}, {322, 0}, {323, 1}, {324, 0}, {-1, 0}, {-324, 0},
+                          {INT_MIN, 0}, {INT_MAX, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(engine.IsKeyDown(c.key), c.held) << "key " << c.key;
+    engine.Shutdown();
+}
+
+TEST(BaseEngineRun, QuitInMidBurstEndsAtOnceAndLeavesTheRestQueued) {
+    WorkFolder folder;
+    RecordingEngine engine;
+    StartQuietly(engine);
+    PushKey(SDL_KEYDOWN, 'a');
+    PushQuit();
+    PushKey(SDL_KEYDOWN, 'b');
+    engine.passesBeforeExit = 5;
+
+    EXPECT_EQ(engine.Run(), 0);
+
+    EXPECT_EQ(engine.log, (std::vector<std::string>{"down 97 held"}));
+    EXPECT_EQ(engine.exitCode, -1);
+    EXPECT_EQ(engine.IsKeyDown('b'), 0);
+    SDL_Event left{};
+    ASSERT_EQ(SDL_PollEvent(&left), 1);
+    EXPECT_EQ(left.type, SDL_KEYDOWN);
+    EXPECT_EQ(left.key.keysym.sym, SDLK_b);
+    engine.Shutdown();
+}
+
+TEST(BaseEngineRun, ExitCodeSetByAHookFinishesThePassAndAlwaysReturnsZero) {
+    for (const int value : {0, 7, -2, INT_MAX}) {
+        WorkFolder folder;
+        RecordingEngine engine;
+        StartQuietly(engine);
+        engine.exitOnKey = 'q';
+        engine.exitValue = value;
+        PushKey(SDL_KEYDOWN, 'q');
+        PushKey(SDL_KEYDOWN, 'b');
+
+        EXPECT_EQ(engine.Run(), 0) << "exit code " << value;
+
+        const std::vector<std::string> expected{"down 113 held", "down 98 held", "step", "render"};
+        EXPECT_EQ(engine.log, expected) << "exit code " << value;
+        EXPECT_EQ(engine.exitCode, value);
+        engine.Shutdown();
+    }
+}
+
+TEST(BaseEngineRun, ExitCodeSetBeforeRunMakesNoPass) {
+    WorkFolder folder;
+    RecordingEngine engine;
+    StartQuietly(engine);
+    int reads = 0;
+    engine.SetTickSource([&reads] { return ++reads; });
+    engine.exitCode = 0;
+    EXPECT_EQ(engine.Run(), 0);
+    EXPECT_TRUE(engine.log.empty());
+    EXPECT_EQ(reads, 0);
+    engine.Shutdown();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Step pacing
+
+struct PacingCase {
+    const char* name;
+    std::vector<int> ticks;        // tick time of each pass
+    std::vector<int> steppedAt;    // tick times of the passes that step
+};
+
+class BaseEnginePacing : public testing::TestWithParam<PacingCase> {};
+
+TEST_P(BaseEnginePacing, StepsAtMostOncePerTenMillisecondsWithoutCatchingUp) {
+    const PacingCase& c = GetParam();
+    WorkFolder folder;
+    RecordingEngine engine;
+    StartQuietly(engine);
+    engine.SetTickSource(TickTable(c.ticks));
+    engine.passesBeforeExit = static_cast<int>(c.ticks.size());
+
+    EXPECT_EQ(engine.Run(), 0);
+
+    EXPECT_EQ(engine.passes, static_cast<int>(c.ticks.size()));
+    EXPECT_EQ(engine.advancedAt, c.steppedAt);
+    EXPECT_EQ(engine.nextStepTime, c.steppedAt.empty() ? 0 : c.steppedAt.back() + 10);
+    EXPECT_EQ(engine.tickTime, c.ticks.back());
+    EXPECT_EQ(engine.GetClock(), c.ticks.back());
+    engine.Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TickSequences, BaseEnginePacing,
+    testing::Values(
+        PacingCase{"MissedStepsAreNotMadeUp", {0, 4, 9, 10, 35, 40, 44, 45}, {0, 10, 35, 45}},
+        PacingCase{"EveryTenMilliseconds", {0, 10, 20, 30}, {0, 10, 20, 30}},
+        PacingCase{"ManyPassesWithinOneStep", {100, 100, 101, 109, 109, 110}, {100, 110}},
+        PacingCase{"NegativeTimesWaitForZero", {-20, -1, 0, 5, 9, 10}, {0, 10}},
+        PacingCase{"TimeGoingBackWaits", {50, 30, 59, 60}, {50, 60}}),
+    [](const testing::TestParamInfo<PacingCase>& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Iteration over the objects
+
+namespace {
+
+enum class Operation { Draw, Erase, Advance };
+
+// Writes its name into a shared log on each operation; one of them may run an action instead.
+class LoggingObject : public DisplayableObject {
+public:
+    LoggingObject(BaseEngine* owner, std::string objectName, std::vector<std::string>* sharedLog,
+                  int* destroyed)
+        : DisplayableObject(owner), name(std::move(objectName)), log(sharedLog), counter(destroyed) {}
+    ~LoggingObject() override { ++*counter; }
+
+    void Draw() override { Happen("draw"); }
+    void EraseFromScreen() override { Happen("erase"); }
+    void Advance(int time) override { Happen("advance " + std::to_string(time)); }
+
+    // Runs after the log entry, when set. Held outside the object, since it may delete the object.
+    const std::function<void()>* action = nullptr;
+
+private:
+    void Happen(const std::string& what) {
+        log->push_back(name + " " + what);
+        if (action != nullptr)
+            (*action)();
+    }
+
+    std::string name;
+    std::vector<std::string>* log;
+    int* counter;
+};
+
+void RunOperation(BaseEngine& engine, Operation operation) {
+    switch (operation) {
+    case Operation::Draw: engine.DrawObjects(); break;
+    case Operation::Erase: engine.EraseObjects(); break;
+    case Operation::Advance: engine.AdvanceObjects(7); break;
+    }
+}
+
+std::string OperationWord(Operation operation) {
+    switch (operation) {
+    case Operation::Draw: return "draw";
+    case Operation::Erase: return "erase";
+    default: return "advance 7";
+    }
+}
+
+}  // namespace
+
+class BaseEngineIteration : public testing::TestWithParam<Operation> {};
+
+TEST_P(BaseEngineIteration, VisitsEveryObjectInOrderAndClearsTheChangeFlag) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    ASSERT_EQ(harness::StartEngine(engine), 0);
+    std::vector<std::string> log;
+    int destroyed = 0;
+    engine.objects = new DisplayableObject*[4]{new LoggingObject(&engine, "A", &log, &destroyed),
+                                               new LoggingObject(&engine, "B", &log, &destroyed),
+                                               new LoggingObject(&engine, "C", &log, &destroyed),
+                                               nullptr};
+    engine.objectsChanged = 1;
+    RunOperation(engine, GetParam());
+    const std::string word = OperationWord(GetParam());
+    EXPECT_EQ(log, (std::vector<std::string>{"A " + word, "B " + word, "C " + word}));
+    EXPECT_EQ(engine.objectsChanged, 0);
+    engine.Shutdown();
+}
+
+TEST_P(BaseEngineIteration, StopsRightAfterTheObjectThatReplacedTheArray) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    ASSERT_EQ(harness::StartEngine(engine), 0);
+    std::vector<std::string> log;
+    int destroyed = 0;
+    auto* a = new LoggingObject(&engine, "A", &log, &destroyed);
+    auto* b = new LoggingObject(&engine, "B", &log, &destroyed);
+    auto* c = new LoggingObject(&engine, "C", &log, &destroyed);
+    engine.objects = new DisplayableObject*[4]{a, b, c, nullptr};
+    // B replaces the whole array (itself included) the way the game changes state.
+    const std::function<void()> replaceArray = [&engine, &log, &destroyed] {
+        engine.DestroyObjects();
+        engine.objects = new DisplayableObject*[4]{new LoggingObject(&engine, "D", &log, &destroyed),
+                                                   new LoggingObject(&engine, "E", &log, &destroyed),
+                                                   new LoggingObject(&engine, "F", &log, &destroyed),
+                                                   nullptr};
+    };
+    b->action = &replaceArray;
+    RunOperation(engine, GetParam());
+    const std::string word = OperationWord(GetParam());
+    EXPECT_EQ(log, (std::vector<std::string>{"A " + word, "B " + word}));
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(engine.objectsChanged, 1);
+    engine.Shutdown();
+}
+
+TEST_P(BaseEngineIteration, NullOrEmptyArrayDoesNothingButClearTheFlag) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    ASSERT_EQ(harness::StartEngine(engine), 0);
+    for (const bool empty : {false, true}) {
+        engine.objects = empty ? new DisplayableObject*[1]{nullptr} : nullptr;
+        engine.objectsChanged = 1;
+        RunOperation(engine, GetParam());
+        EXPECT_EQ(engine.objectsChanged, 0) << (empty ? "empty array" : "no array");
+        EXPECT_EQ(engine.objects == nullptr, !empty);
+        engine.DestroyObjects();  // frees the empty array
+        EXPECT_EQ(engine.objects, nullptr);
+        EXPECT_EQ(engine.objectsChanged, 1);
+    }
+    engine.Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, BaseEngineIteration,
+                         testing::Values(Operation::Draw, Operation::Erase, Operation::Advance),
+                         [](const testing::TestParamInfo<Operation>& test) {
+                             switch (test.param) {
+                             case Operation::Draw: return std::string("Draw");
+                             case Operation::Erase: return std::string("Erase");
+                             default: return std::string("Advance");
+                             }
+                         });
+
+TEST(BaseEngineObjects, DestroyObjectsDeletesEveryObjectAndTheArray) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    ASSERT_EQ(harness::StartEngine(engine), 0);
+    int destroyed = 0;
+    engine.objects = new DisplayableObject*[3]{new CountedObject(&engine, &destroyed),
+                                               new CountedObject(&engine, &destroyed), nullptr};
+    engine.objectsChanged = 0;
+    engine.DestroyObjects();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(engine.objects, nullptr);
+    EXPECT_EQ(engine.objectsChanged, 1);
+    // The base CreateObjects only empties the set.
+    engine.objects = new DisplayableObject*[2]{new CountedObject(&engine, &destroyed), nullptr};
+    EXPECT_EQ(engine.CreateObjects(), 0);
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(engine.objects, nullptr);
+    engine.Shutdown();
+}
+
+TEST(BaseEngineObjects, AStepAdvancesTheObjectsWithTheTickTime) {
+    WorkFolder folder;
+    RecordingEngine engine;
+    StartQuietly(engine);
+    std::vector<std::string> log;
+    int destroyed = 0;
+    engine.objects = new DisplayableObject*[3]{new LoggingObject(&engine, "A", &log, &destroyed),
+                                               new LoggingObject(&engine, "B", &log, &destroyed),
+                                               nullptr};
+    engine.SetTickSource(TickTable({40, 45, 50}));
+    engine.passesBeforeExit = 3;
+    engine.Run();
+    // Render draws the objects too, on the first pass only (nothing asks again afterwards).
+    const std::vector<std::string> expected{"A advance 40", "B advance 40", "A draw", "B draw",
+                                            "A advance 50", "B advance 50"};
+    EXPECT_EQ(log, expected);
+    engine.Shutdown();
+}

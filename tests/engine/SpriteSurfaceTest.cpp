@@ -1,0 +1,155 @@
+// Sprite pictures: loading, conversion for display, and blits, clipped and through a locked screen.
+#include "engine/BaseEngine.h"
+#include "engine/SpriteSurface.h"
+#include "EngineTestFixtures.h"
+#include "../support/EngineHarness.h"
+#include "../support/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace enginetest;
+
+namespace {
+
+constexpr int PictureWidth = 6;
+constexpr int PictureHeight = 4;
+
+// A started engine, a black screen and a 6 x 4 picture whose pixels tell where they lie.
+class SpriteSurfaceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(harness::StartEngine(engine), 0);
+        SDL_FillRect(engine.screen, nullptr, 0);
+        ASSERT_TRUE(WriteBmp("assets/picture.bmp", PictureWidth, PictureHeight,
+                             PositionPattern(PictureWidth, PictureHeight)));
+    }
+    void TearDown() override { engine.Shutdown(); }
+
+    // Pixel (c, r) of the picture.
+    static uint32_t Picture(int c, int r) {
+        return PositionPattern(PictureWidth, PictureHeight)[static_cast<size_t>(c + r * PictureWidth)];
+    }
+
+    WorkFolder folder;
+    BaseEngine engine{6};
+};
+
+}  // namespace
+
+TEST_F(SpriteSurfaceTest, LoadsAPictureAndReportsItsSize) {
+    SpriteSurface sprite;
+    EXPECT_FALSE(sprite.IsLoaded());
+    EXPECT_EQ(sprite.surface, nullptr);
+    ASSERT_TRUE(sprite.LoadFile("assets/picture.bmp"));
+    ASSERT_NE(sprite.surface, nullptr);
+    EXPECT_EQ(sprite.GetWidth(), PictureWidth);
+    EXPECT_EQ(sprite.GetHeight(), PictureHeight);
+}
+
+TEST_F(SpriteSurfaceTest, AFileThatCannotBeReadLeavesAnEmptySpriteThatDrawsNothing) {
+    folder.WriteFile("assets/broken.png", "not a picture at all");
+    for (const char* path : {"assets/missing.png", "assets/broken.png", "assets", ""}) {
+        SpriteSurface sprite;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(sprite.LoadFile(path)) << path;
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << path;
+        EXPECT_EQ(sprite.surface, nullptr) << path;
+        EXPECT_EQ(sprite.ConvertForDisplay(), nullptr) << path;
+        EXPECT_NE(sprite.Blit(engine.screen, 0, 0, 0, 0, 10, 10), 0) << path;
+    }
+    EXPECT_EQ(harness::CountColour(engine, 0, 0, 0, 450, 640), 450 * 640);
+}
+
+TEST_F(SpriteSurfaceTest, ASecondLoadReplacesThePictureAndAFailedOneEmptiesIt) {
+    ASSERT_TRUE(WriteBmp("assets/other.bmp", 3, 9, std::vector<uint32_t>(27, 0x445566)));
+    SpriteSurface sprite;
+    ASSERT_TRUE(sprite.LoadFile("assets/picture.bmp"));
+    ASSERT_TRUE(sprite.LoadFile("assets/other.bmp"));
+    EXPECT_EQ(sprite.GetWidth(), 3);
+    EXPECT_EQ(sprite.GetHeight(), 9);
+    EXPECT_FALSE(sprite.LoadFile("assets/missing.png"));
+    EXPECT_EQ(sprite.surface, nullptr);
+}
+
+TEST_F(SpriteSurfaceTest, BlitCopiesTheSourceRectangleClippedToBothSurfaces) {
+    struct Case {
+        const char* name;
+        int sourceX, sourceY, targetX, targetY, width, height;
+    };
+    const Case cases[] = {
+        {"whole picture", 0, 0, 10, 20, PictureWidth, PictureHeight},
+        {"larger than the picture", 0, 0, 10, 20, 100, 100},
+        {"part of the picture", 2, 1, 30, 40, 3, 2},
+        {"source reaching past the picture", 4, 2, 30, 40, 5, 5},
+        {"left of and above the window", 0, 0, -2, -3, PictureWidth, PictureHeight},
+        {"past the right and bottom edges", 0, 0, 447, 638, PictureWidth, PictureHeight},
+        {"wholly outside the window", 0, 0, 450, 0, PictureWidth, PictureHeight},
+    };
+    SpriteSurface sprite;
+    ASSERT_TRUE(sprite.LoadFile("assets/picture.bmp"));
+    for (const Case& c : cases) {
+        SDL_FillRect(engine.screen, nullptr, 0);
+        EXPECT_EQ(sprite.Blit(engine.screen, c.sourceX, c.sourceY, c.targetX, c.targetY, c.width, c.height), 0)
+            << c.name;
+        // Every window pixel holds the picture's pixel that lands there, or stays black.
+        int copied = 0;
+        int wrong = 0;
+        for (int y = 0; y < 640; ++y)
+            for (int x = 0; x < 450; ++x) {
+                const int c0 = x - c.targetX + c.sourceX;
+                const int r0 = y - c.targetY + c.sourceY;
+                const bool inside = x >= c.targetX && x < c.targetX + c.width && y >= c.targetY &&
+                                    y < c.targetY + c.height && c0 < PictureWidth && r0 < PictureHeight;
+                const uint32_t expected = inside ? Picture(c0, r0) : 0u;
+                copied += inside ? 1 : 0;
+                wrong += harness::PixelAt(engine, x, y) != expected ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+        if (std::string(c.name) != "wholly outside the window") {
+            EXPECT_GT(copied, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(SpriteSurfaceTest, ConvertedPictureKeepsItsColoursAndItsTransparency) {
+    SpriteSurface sprite;
+    ASSERT_TRUE(sprite.LoadFile(Fixture("alpha-2x2.png").c_str()));
+    SDL_Surface* converted = sprite.ConvertForDisplay();
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(sprite.surface, converted);
+    EXPECT_EQ(converted->format->BitsPerPixel, 32);
+    EXPECT_NE(converted->format->Amask, 0u);
+    // Onto a blue window: opaque pixels replace it, the transparent one leaves it, the
+    // half-transparent green one mixes with it.
+    SDL_FillRect(engine.screen, nullptr, 0x0000FF);
+    ASSERT_EQ(sprite.Blit(engine.screen, 0, 0, 100, 100, 2, 2), 0);
+    EXPECT_EQ(harness::PixelAt(engine, 100, 100), 0xFF0000u);
+    EXPECT_EQ(harness::PixelAt(engine, 101, 101), 0xFFFFFFu);
+    EXPECT_EQ(harness::PixelAt(engine, 100, 101), 0x0000FFu);
+    const uint32_t mixed = harness::PixelAt(engine, 101, 100);
+    EXPECT_GT((mixed >> 8) & 0xFF, 0x60u);
+    EXPECT_LT((mixed >> 8) & 0xFF, 0xA0u);
+    EXPECT_GT(mixed & 0xFF, 0x60u);
+    EXPECT_LT(mixed & 0xFF, 0xA0u);
+}
+
+TEST_F(SpriteSurfaceTest, BlitOntoALockedScreenReleasesTheLockForItselfOnly) {
+    SpriteSurface sprite;
+    ASSERT_TRUE(sprite.LoadFile("assets/picture.bmp"));
+    // Marked for asynchronous blits, the dummy screen needs a lock, as a hardware screen would.
+    engine.screen->flags |= SDL_ASYNCBLIT;
+    ASSERT_TRUE(SDL_MUSTLOCK(engine.screen));
+    ASSERT_EQ(SDL_LockSurface(engine.screen), 0);
+    const int result = sprite.Blit(engine.screen, 0, 0, 10, 10, PictureWidth, PictureHeight);
+    const int lockCount = engine.screen->locked;
+    SDL_UnlockSurface(engine.screen);
+    engine.screen->flags &= ~static_cast<Uint32>(SDL_ASYNCBLIT);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(lockCount, 1);
+    EXPECT_EQ(harness::PixelAt(engine, 10, 10), Picture(0, 0));
+    EXPECT_EQ(harness::PixelAt(engine, 15, 13), Picture(5, 3));
+}
