@@ -24,6 +24,8 @@ void HeroObject::Draw() {
 
 void HeroObject::LandOn() {
     landTime = engine->GetClock();
+    // Kept apart from the time: a landing at game time 0 must not read as "none".
+    landingPending = true;
 }
 
 void HeroObject::ReadKeys() {
@@ -52,7 +54,7 @@ void HeroObject::Advance(int time) {
         return;
     }
 
-    if (landTime > 0) {
+    if (landingPending) {
         if (time <= landTime + landDelay) {
             // Standing on the pebble: frozen, keys unread, nothing to redraw for it.
             motion = Standing;
@@ -61,6 +63,7 @@ void HeroObject::Advance(int time) {
         superJumpArmed = false;
         jumpStartTime = time;
         landTime = 0;
+        landingPending = false;
     }
 
     ReadKeys();

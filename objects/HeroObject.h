@@ -28,6 +28,7 @@ public:
     bool IsSuperJumpAvailable() const { return superJumpAvailable; }
     float GetHorizontalSpeed() const { return horizontalSpeed; }
     int GetLandTime() const { return landTime; }
+    bool IsLandingPending() const { return landingPending; }
     int GetJumpStartTime() const { return jumpStartTime; }
 
     // Records the game clock as the landing time: the hero stands for landDelay, then jumps.
@@ -44,7 +45,8 @@ private:
     SDL_Rect box{0, 0, Width, Height};
     int motion = Standing;            // a HeroMotion
     int jumpStartTime = 0;            // ms, game time at which the current jump began
-    int landTime = 0;                 // ms, game time of the last landing; 0: none pending
+    int landTime = 0;                 // ms, game time of the last landing; 0 once the jump began
+    bool landingPending = false;      // a landing waits to become a stand, even one at clock 0
     int landDelay = 50;               // ms the hero stands on a pebble before it jumps
     float horizontalSpeed = 0.0f;     // px per step, negative to the left
     SpriteSurface movingSprite;       // drawn while not standing

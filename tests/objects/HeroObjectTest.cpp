@@ -138,6 +138,30 @@ TEST_F(HeroTest, StandsFrozenAfterALandingThenJumps) {
     EXPECT_TRUE(stage.engine.redrawPending);
 }
 
+TEST_F(HeroTest, LandingAtClockZeroIsNotLost) {
+    // A play field built before the first step lands its hero at game time 0.
+    Build(150, 512);
+    stage.engine.clock = 0;
+    hero->LandOn();
+    EXPECT_TRUE(hero->IsLandingPending());
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(Rise(), 0) << "stand step " << i;
+        EXPECT_EQ(hero->GetMotion(), Standing);
+    }
+    EXPECT_EQ(Rise(), 9);
+    EXPECT_EQ(hero->GetMotion(), Rising);
+    EXPECT_EQ(hero->GetJumpStartTime(), 60);
+    EXPECT_FALSE(hero->IsLandingPending());
+}
+
+TEST_F(HeroTest, WithoutALandingTheHeroDoesNotStand) {
+    Build(150, 512);
+    stage.engine.clock = 500;
+    Step();
+    EXPECT_NE(hero->GetMotion(), Standing);
+    EXPECT_FALSE(hero->IsLandingPending());
+}
+
 TEST_F(HeroTest, ConstructionPlacesTheHeroAboveTheRowAndStanding) {
     Build(150, 512);
     EXPECT_EQ(hero->GetX(), 150);
