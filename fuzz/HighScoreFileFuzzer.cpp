@@ -1,0 +1,39 @@
+// libFuzzer target: any bytes as the high-score file, read, sorted, drawn, entered into and saved.
+#include "fuzz/FuzzWorkFolder.h"
+#include "fuzz/HighScoreFileCheck.h"
+
+#include "engine/BaseEngine.h"
+#include "game/MyProjectMain.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Made once per process: a working folder with the game's font, and an engine started on the
+// dummy driver with that font as its default.
+struct FuzzSetup {
+    FuzzSetup() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (!folder.IsReady() || engine.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
+            std::fprintf(stderr, "high_score_file_fuzzer: cannot set up the working folder or engine\n");
+            std::abort();
+        }
+        engine.defaultFont = engine.fonts.GetFont(MyProjectMain::FontPath, 14);
+    }
+    FuzzWorkFolder folder{"smileymonster.ttf"};
+    BaseEngine engine{6};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzSetup setup;
+    const std::string failure = HighScoreFileCheck(setup.engine).Run(data, size);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "high-score file check failed: %s\n", failure.c_str());
+        std::abort();
+    }
+    return 0;
+}

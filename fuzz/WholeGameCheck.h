@@ -1,0 +1,323 @@
+// Any bytes as a script of keys and clock moves, played through the game's real main loop, checked.
+#pragma once
+
+#include "game/MyProjectMain.h"
+#include "objects/InGameDashboard.h"
+#include "scores/LeaderBoard.h"
+#include "scores/TextInputObject.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+// One whole game per run: a fresh MyProjectMain started on SDL's dummy driver with a fixed seed
+// and a clock that moves 10 ms per main-loop pass, in the working directory (pictures and font in
+// its assets/, the high-score file removed first). Each byte of the script picks an action from
+// a table weighted towards the keys that move between the states, so that scripts reach play,
+// game over, name entry and the table; a few actions take the next byte as their argument. The
+// script ends with a quit request. Every pass checks the state and the object array; after the
+// run, Run's result and the score file are checked. Shared by the fuzzer and the tests.
+class WholeGameCheck {
+public:
+    static constexpr size_t MaxActions = 120;  // actions taken from one script
+    static constexpr int MaxPasses = 1500;      // main-loop passes before the quit request
+    static constexpr unsigned Seed = 20240601u;
+
+    // Plays the script. Returns "" when every check held, otherwise the first failure.
+    std::string Run(const uint8_t* scriptBytes, size_t scriptSize) {
+        data = scriptBytes;
+        size = scriptSize;
+        std::remove(LeaderBoard::FileName);
+        std::remove(LeaderBoard::TempFileName);
+
+        MyProjectMain game;
+        current = &game;
+        game.SetSeedSource([] { return Seed; });
+        game.SetTickSource([this, &game] {
+            Pass(game);
+            now += 10 + jump;
+            jump = 0;
+            return now;
+        });
+        if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
+            current = nullptr;
+            return "the game did not start";
+        }
+        SDL_Event stale;
+        while (SDL_PollEvent(&stale)) {
+            // Events left by an earlier run (after q ended its loop) are not this script's.
+        }
+        Observe(game);
+        const int result = failure.empty() ? game.Run() : 0;
+        if (failure.empty() && result != 0)
+            Fail("Run returned " + std::to_string(result));
+        if (failure.empty() && !quitPushed && !(game.exitCode == 0 && QuitsOnQ(game.state)))
+            Fail("the main loop ended without q or a quit request");
+        if (failure.empty())
+            CheckScoreFile(game);
+        game.Shutdown();
+        current = nullptr;
+        return failure;
+    }
+
+    // Bit s is set when the state s was seen at the start of some pass.
+    unsigned StatesSeen() const { return statesSeen; }
+    int Passes() const { return passes; }
+
+private:
+    enum class Op { Tap, Press, Release, Letter, Digit, OtherKey, Wait, PlayUntilOver, ClockJump,
+                    Mouse, Quit };
+    struct Action {
+        Op op;
+        int key;
+    };
+
+    // SDL 1.2 key symbols.
+    static constexpr int Backspace = 8;
+    static constexpr int Enter = 13;
+    static constexpr int Space = 32;
+    static constexpr int Right = 275;
+    static constexpr int Left = 276;
+
+    static bool QuitsOnQ(int state) { return state == Menu || state == HighScores; }
+
+    static Action ActionOf(uint8_t byte) {
+        static const Action table[] = {
+            {Op::Tap, Enter},       {Op::Tap, Enter},         {Op::Tap, Enter},
+            {Op::Tap, 'c'},         {Op::Tap, 'h'},           {Op::Tap, 'h'},
+            {Op::Tap, 'm'},         {Op::Tap, 'p'},           {Op::Tap, 'p'},
+            {Op::Tap, 'q'},         {Op::Press, Left},        {Op::Release, Left},
+            {Op::Press, Right},     {Op::Release, Right},     {Op::Tap, Space},
+            {Op::Press, Space},     {Op::Release, Space},     {Op::Letter, 0},
+            {Op::Letter, 0},        {Op::Digit, 0},           {Op::Tap, Backspace},
+            {Op::OtherKey, 0},      {Op::Wait, 0},            {Op::Wait, 0},
+            {Op::Wait, 0},          {Op::PlayUntilOver, 0},   {Op::PlayUntilOver, 0},
+            {Op::PlayUntilOver, 0}, {Op::ClockJump, 0},       {Op::Mouse, 0},
+            {Op::Quit, 0},          {Op::Tap, Enter},
+        };
+        return table[byte % (sizeof table / sizeof table[0])];
+    }
+
+    // Keys the game has no use for, and codes at and beyond the ends of the key table.
+    static int OtherKey(uint8_t byte) {
+        static const int keys[] = {0, 9, 27, 65, 127, 200, 256, 271, 273, 274, 282, 304, 323, 324,
+                                   400, 1000};
+        return keys[byte % (sizeof keys / sizeof keys[0])];
+    }
+
+    static void PushKey(int key, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.type = event.type;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = static_cast<SDLKey>(key);
+        SDL_PushEvent(&event);
+    }
+
+    static void PushTap(int key) {
+        PushKey(key, true);
+        PushKey(key, false);
+    }
+
+    void PushQuit() {
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+        quitPushed = true;
+    }
+
+    int NextByte() { return cursor < size ? data[cursor++] : 0; }
+
+    // Called at the start of every main-loop pass, before the pass reads its events.
+    void Pass(MyProjectMain& game) {
+        ++passes;
+        Observe(game);
+        if (!failure.empty())
+            return;
+        if (quitPushed) {
+            if (passes > quitPass + 2)
+                Fail("the loop went on after the quit request");
+            return;
+        }
+        if (holdPasses > 0) {
+            // Holding the right arrow until the game is lost (or the hold runs out).
+            if (game.state == Playing && --holdPasses > 0)
+                return;
+            holdPasses = 0;
+            PushKey(Right, false);
+            return;
+        }
+        if (waitPasses > 0) {
+            --waitPasses;
+            return;
+        }
+        if (cursor >= size || actions >= MaxActions || passes >= MaxPasses) {
+            PushQuit();
+            quitPass = passes;
+            return;
+        }
+        ++actions;
+        const Action action = ActionOf(static_cast<uint8_t>(NextByte()));
+        switch (action.op) {
+        case Op::Tap:
+            PushTap(action.key);
+            break;
+        case Op::Press:
+            PushKey(action.key, true);
+            break;
+        case Op::Release:
+            PushKey(action.key, false);
+            break;
+        case Op::Letter:
+            PushTap('a' + NextByte() % 26);
+            break;
+        case Op::Digit:
+            PushTap('0' + NextByte() % 10);
+            break;
+        case Op::OtherKey: {
+            const int key = OtherKey(static_cast<uint8_t>(NextByte()));
+            PushKey(key, true);
+            PushKey(key, false);
+            break;
+        }
+        case Op::Wait:
+            waitPasses = NextByte() % 64;
+            break;
+        case Op::PlayUntilOver:
+            if (game.state == Playing) {
+                PushKey(Right, true);
+                holdPasses = 600;
+            }
+            break;
+        case Op::ClockJump:
+            jump = NextByte() * 37;  // a slow pass: the game makes one step, not several
+            break;
+        case Op::Mouse: {
+            const int value = NextByte();
+            SDL_Event event{};
+            event.type = value % 3 == 0 ? SDL_MOUSEMOTION
+                                        : value % 3 == 1 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            if (event.type == SDL_MOUSEMOTION) {
+                event.motion.x = static_cast<Uint16>(value * 2);
+                event.motion.y = static_cast<Uint16>(value * 3);
+            } else {
+                event.button.button = static_cast<Uint8>(1 + value % 3);
+                event.button.x = static_cast<Uint16>(value * 2);
+                event.button.y = static_cast<Uint16>(value * 3);
+            }
+            SDL_PushEvent(&event);
+            break;
+        }
+        case Op::Quit:
+            PushQuit();
+            quitPass = passes;
+            break;
+        }
+    }
+
+    // The state and the object array as the pass finds them.
+    void Observe(MyProjectMain& game) {
+        const int state = game.state;
+        if (state < Menu || state > HighScores) {
+            Fail("state " + std::to_string(state));
+            return;
+        }
+        statesSeen |= 1u << state;
+        if (game.objects == nullptr) {
+            Fail("no object array");
+            return;
+        }
+        const int playObjects = game.pebbleCount + game.meteorCount + game.beeCount + 4;
+        int count = 0;
+        while (count <= playObjects && game.objects[count] != nullptr)
+            ++count;
+        int expected = 0;
+        switch (state) {
+        case Playing:
+        case Paused:
+            expected = playObjects;  // in an array of playObjects + 1 slots, the last one null
+            if (game.hero == nullptr || game.dashboard == nullptr)
+                Fail("a game in play without its hero or dashboard");
+            else if (game.dashboard->IsPaused() != (state == Paused))
+                Fail("the dashboard's pause flag disagrees with the state");
+            break;
+        case GameOver:
+            expected = 1;
+            if (count >= 1 && game.objects[0] != game.nameBox)
+                Fail("the game-over object is not the name box");
+            break;
+        case HighScores:
+            expected = 1;
+            if (count >= 1 && game.objects[0] != game.leaderBoard)
+                Fail("the high-score object is not the score table");
+            break;
+        default:
+            break;
+        }
+        if (count != expected)
+            Fail("state " + std::to_string(state) + " with " + std::to_string(count) +
+                 " objects instead of " + std::to_string(expected));
+        if (game.gameClock < lastClock)
+            Fail("the game clock went back");
+        if (state == Paused && lastState == Paused && game.gameClock != lastClock)
+            Fail("the game clock moved during a pause");
+        lastClock = game.gameClock;
+        lastState = state;
+    }
+
+    // A file the game saved holds whole pairs, at most ten, best first.
+    void CheckScoreFile(MyProjectMain& game) {
+        std::ifstream in(LeaderBoard::FileName, std::ios::binary);
+        if (!in)
+            return;  // no score was entered
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LeaderBoard board(&game);
+        if (!board.Load()) {
+            Fail("the saved score file cannot be read");
+            return;
+        }
+        int filled = 0;
+        for (int i = 0; i < LeaderBoard::EntryCount; ++i) {
+            if (board.GetEntry(i).GetScore() < 0)
+                break;
+            if (i > 0 && board.GetEntry(i - 1).GetScore() < board.GetEntry(i).GetScore())
+                Fail("the saved score file is not best first");
+            ++filled;
+        }
+        int lines = 0;
+        for (char c : text)
+            lines += c == '\n';
+        if (filled == 0 || lines != 2 * filled)
+            Fail("the saved score file holds " + std::to_string(lines) + " lines for " +
+                 std::to_string(filled) + " entries");
+    }
+
+    void Fail(const std::string& what) {
+        if (failure.empty())
+            failure = what + " (pass " + std::to_string(passes) + ")";
+        quitPushed = true;  // stop scripting; the loop ends at once
+        if (current != nullptr)
+            current->exitCode = 0;
+    }
+
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t cursor = 0;
+    size_t actions = 0;
+    int passes = 0;
+    int now = 0;          // ms, the tick time of the last pass
+    int jump = 0;         // ms added to the next pass's tick time
+    int waitPasses = 0;
+    int holdPasses = 0;
+    bool quitPushed = false;
+    int quitPass = 0;
+    int lastClock = 0;
+    int lastState = Menu;
+    unsigned statesSeen = 0;
+    MyProjectMain* current = nullptr;
+    std::string failure;
+};

@@ -1,0 +1,104 @@
+// The fuzzers' seed inputs, and every input a fuzzer once found fault with, replayed through the
+// very checks the fuzzers make; and the file model those checks rely on.
+#include "fuzz/HighScoreFileCheck.h"
+#include "fuzz/WholeGameCheck.h"
+#include "../scores/ScoreTestSupport.h"
+#include "../support/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The seed corpus of a fuzzer and the fixtures of its findings, in name order.
+std::vector<fs::path> InputsOf(const std::string& fuzzer) {
+    std::vector<fs::path> inputs;
+    const fs::path source(TRUNDLE_SOURCE_DIR);
+    for (const fs::path& folder : {source / "fuzz" / "corpus" / fuzzer,
+                                   source / "tests" / "reliability" / "fixtures" / fuzzer}) {
+        std::error_code missing;
+        for (const auto& file : fs::directory_iterator(folder, missing))
+            if (file.is_regular_file())
+                inputs.push_back(file.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    return inputs;
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const uint8_t* Data(const std::string& bytes) {
+    return reinterpret_cast<const uint8_t*>(bytes.data());
+}
+
+}  // namespace
+
+TEST(HighScoreFileModel, ReadsTheFileAsTheFormatSays) {
+    using Pairs = std::vector<HighScoreFileCheck::Pair>;
+    const std::string longName(30, 'n');
+    struct Case {
+        std::string file;
+        Pairs pairs;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" \t\n", {}},
+        {"trund 120 bob 80", {{"trund", 120}, {"bob", 80}}},
+        {"ann\r\n30\r\nben\r\n20\r\n", {{"ann", 30}, {"ben", 20}}},
+        {"a 12abc b abc c -5 d +7 e - f", {{"a", 12}, {"b", 0}, {"c", -5}, {"d", 7}, {"e", 0}}},
+        {"big 99999999999 small -99999999999", {{"big", INT_MAX}, {"small", INT_MIN}}},
+        {longName + " 1", {{longName.substr(0, 19), 1}}},
+        {std::string("ab\0cd 5 \0x 6", 12), {{"ab", 5}, {"", 6}}},
+        {std::string(1030, '0') + "5 7", {{std::string(19, '0'), 7}}},
+        {"n " + std::string(1030, '0') + "5", {{"n", 0}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HighScoreFileCheck::PairsOf(c.file), c.pairs) << c.file.substr(0, 40);
+
+    std::string eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven += "p" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    const Pairs tenPairs = HighScoreFileCheck::PairsOf(eleven);
+    ASSERT_EQ(tenPairs.size(), 10u);
+    EXPECT_EQ(tenPairs.back(), HighScoreFileCheck::Pair("p9", 9));
+}
+
+TEST(HighScoreFileFuzzInputs, EveryCommittedInputPassesTheChecks) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    ASSERT_TRUE(scoretest::StartWithFont(folder, engine));
+    const std::vector<fs::path> inputs = InputsOf("high_score_file_fuzzer");
+    ASSERT_GE(inputs.size(), 5u) << "the seed corpus is missing";
+    for (const fs::path& input : inputs) {
+        const std::string bytes = Bytes(input);
+        EXPECT_EQ(HighScoreFileCheck(engine).Run(Data(bytes), bytes.size()), "") << input;
+    }
+    engine.Shutdown();
+}
+
+TEST(WholeGameFuzzInputs, EveryCommittedInputPassesTheChecksAndTogetherTheyReachEveryState) {
+    const std::vector<fs::path> inputs = InputsOf("whole_game_fuzzer");
+    ASSERT_GE(inputs.size(), 3u) << "the seed corpus is missing";
+    unsigned statesSeen = 0;
+    for (const fs::path& input : inputs) {
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        const std::string bytes = Bytes(input);
+        WholeGameCheck check;
+        EXPECT_EQ(check.Run(Data(bytes), bytes.size()), "") << input;
+        statesSeen |= check.StatesSeen();
+    }
+    EXPECT_EQ(statesSeen, 0x1Fu) << "the seed scripts do not reach all five states";
+}

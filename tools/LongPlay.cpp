@@ -1,0 +1,317 @@
+// Long play: hundreds of games in one process through the real main loop, with its memory measured.
+//
+// Usage: trundle_longplay [games]   (default 500)
+// On SDL's dummy driver, in a temporary working folder holding a copy of the game's pictures and
+// font, one game object plays `games` games: menu, play, pause, menu; every tenth game is played
+// until it is lost, a name is typed and saved and the table is shown. The resident memory (VmRSS)
+// is read after game 50 (or the last game, when fewer are played) and after the last one.
+// Exit status: 0 when the memory grew by at most 1 MiB between the two readings, 1 when it grew
+// more, 2 when the game did not go where the keys should have taken it, 3 when it could not start.
+// The game's own console chatter is dropped; the figures go to standard output.
+#include "game/MyProjectMain.h"
+#include "scores/LeaderBoard.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int WarmUpGames = 50;        // memory is compared from the end of this game on
+constexpr long GrowthLimitKb = 1024;   // 1 MiB
+constexpr int PlayPasses = 30;         // passes of play in a short game, 10 ms of game time each
+constexpr int LosePassLimit = 20000;   // a game played to its end must be lost within this
+constexpr int EnterKey = 13;
+constexpr int BackspaceKey = 8;
+constexpr int RightKey = 275;
+constexpr int LeftKey = 276;
+
+// Resident memory of this process in kB, from /proc/self/status; -1 when it cannot be read.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+void PushKey(int key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDLKey>(key);
+    SDL_PushEvent(&event);
+}
+
+void Tap(int key) {
+    PushKey(key, true);
+    PushKey(key, false);
+}
+
+// The keys of all games, given one main-loop pass at a time. Each game starts and ends in the
+// menu; a phase checks where the previous keys took the game before it presses the next ones.
+class LongPlayScript {
+public:
+    LongPlayScript(MyProjectMain& playedGame, int games) : game(playedGame), gameCount(games) {}
+
+    // Called at the start of every pass, before the pass reads its events.
+    void Pass() {
+        ++passes;
+        switch (phase) {
+        case Phase::InMenu:
+            if (!Expect(Menu, "menu"))
+                return;
+            if (gameNumber == gameCount) {
+                Tap('q');
+                phase = Phase::Quitting;
+                return;
+            }
+            ++gameNumber;
+            Tap(EnterKey);
+            phase = Phase::Playing;
+            phaseStart = passes;
+            break;
+        case Phase::Playing:
+            Play();
+            break;
+        case Phase::Paused:
+            if (!Expect(Paused, "pause"))
+                return;
+            Tap('m');
+            phase = Phase::BackInMenu;
+            break;
+        case Phase::GameOver:
+            if (!Expect(GameOver, "game over"))
+                return;
+            // Change the name, then save it and look at the table.
+            Tap('c');
+            for (int i = 0; i < 6; ++i)
+                Tap(BackspaceKey);
+            for (const char* c = "long"; *c != '\0'; ++c)
+                Tap(*c);
+            Tap('0' + gameNumber % 10);
+            Tap(EnterKey);  // ends the editing only
+            Tap('h');
+            phase = Phase::Table;
+            phaseStart = passes;
+            break;
+        case Phase::Table:
+            if (!Expect(HighScores, "high-score table"))
+                return;
+            if (passes - phaseStart >= 3) {
+                ++savedGames;
+                Tap('m');
+                phase = Phase::BackInMenu;
+            }
+            break;
+        case Phase::BackInMenu:
+            if (!Expect(Menu, "menu after the game"))
+                return;
+            Measure();
+            phase = Phase::InMenu;
+            break;
+        case Phase::Quitting:
+            Fail("q in the menu did not end the main loop");
+            break;
+        }
+    }
+
+    bool Failed() const { return !failure.empty(); }
+    const std::string& Failure() const { return failure; }
+    long RssAfterWarmUp() const { return rssAfterWarmUp; }
+    int WarmUpGame() const { return warmUpGame; }
+    long RssAtEnd() const { return rssAtEnd; }
+    int Passes() const { return passes; }
+    int SavedGames() const { return savedGames; }
+
+private:
+    enum class Phase { InMenu, Playing, Paused, GameOver, Table, BackInMenu, Quitting };
+
+    bool PlayedToTheEnd() const { return gameNumber % 10 == 0; }
+
+    void Play() {
+        const int t = passes - phaseStart;
+        if (PlayedToTheEnd()) {
+            // Holding the right arrow sends the hero off its pebbles until it falls.
+            if (game.state == GameOver) {
+                PushKey(RightKey, false);
+                phase = Phase::GameOver;
+                return;
+            }
+            if (!Expect(Playing, "play to the end"))
+                return;
+            if (t == 3)
+                PushKey(RightKey, true);
+            if (t > LosePassLimit)
+                Fail("a game held to the right was not lost");
+            return;
+        }
+        if (!Expect(Playing, "play"))
+            return;
+        // A little steering, as a player would.
+        if (t == 5)
+            PushKey(LeftKey, true);
+        if (t == 12)
+            PushKey(LeftKey, false);
+        if (t == PlayPasses) {
+            Tap('p');
+            phase = Phase::Paused;
+        }
+    }
+
+    void Measure() {
+        const int warmUp = gameCount < WarmUpGames ? gameCount : WarmUpGames;
+        if (gameNumber == warmUp) {
+            rssAfterWarmUp = ResidentKb();
+            warmUpGame = gameNumber;
+        }
+        if (gameNumber == gameCount)
+            rssAtEnd = ResidentKb();
+    }
+
+    bool Expect(int state, const char* where) {
+        if (game.state == state)
+            return true;
+        Fail(std::string("game ") + std::to_string(gameNumber) + ", " + where + ": state " +
+             std::to_string(game.state) + " instead of " + std::to_string(state));
+        return false;
+    }
+
+    void Fail(const std::string& what) {
+        if (failure.empty())
+            failure = what;
+        game.exitCode = 0;  // ends the main loop after this pass
+    }
+
+    MyProjectMain& game;
+    int gameCount = 0;
+    int gameNumber = 0;  // the game in progress, from 1; 0 before the first
+    Phase phase = Phase::InMenu;
+    int phaseStart = 0;  // pass at which the current phase began
+    int passes = 0;
+    int savedGames = 0;
+    long rssAfterWarmUp = -1;
+    int warmUpGame = 0;
+    long rssAtEnd = -1;
+    std::string failure;
+};
+
+// A fresh working folder with the game's pictures and font (never a high-score file); removed
+// and left on destruction.
+class PlayFolder {
+public:
+    PlayFolder() {
+        std::string pattern = (fs::temp_directory_path() / "trundle-longplay-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        path = pattern;
+        fs::create_directories(path / "assets");
+        std::error_code error;
+        for (const auto& file : fs::directory_iterator(fs::path(TRUNDLE_SOURCE_DIR) / "assets", error)) {
+            const std::string extension = file.path().extension().string();
+            if (extension == ".png" || extension == ".jpg" || extension == ".ttf")
+                fs::copy_file(file.path(), path / "assets" / file.path().filename(), error);
+        }
+        previous = fs::current_path();
+        fs::current_path(path);
+        ready = true;
+    }
+    ~PlayFolder() {
+        std::error_code ignored;
+        if (!previous.empty())
+            fs::current_path(previous, ignored);
+        if (!path.empty())
+            fs::remove_all(path, ignored);
+    }
+    PlayFolder(const PlayFolder&) = delete;
+    PlayFolder& operator=(const PlayFolder&) = delete;
+
+    bool IsReady() const { return ready; }
+
+private:
+    fs::path path;
+    fs::path previous;
+    bool ready = false;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int games = 500;
+    if (argc > 1) {
+        games = std::atoi(argv[1]);
+        if (games < 1) {
+            std::fprintf(stderr, "usage: %s [games, at least 1]\n", argv[0]);
+            return 3;
+        }
+    }
+    // The figures go to the original standard output; the game's chatter goes nowhere.
+    std::fflush(stdout);
+    const int reportFd = dup(STDOUT_FILENO);
+    std::FILE* report = reportFd >= 0 ? fdopen(reportFd, "w") : nullptr;
+    if (report == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::fprintf(stderr, "cannot set up the output: %s\n", std::strerror(errno));
+        return 3;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+
+    int status = 0;
+    {
+        PlayFolder folder;
+        if (!folder.IsReady()) {
+            std::fprintf(report, "cannot make a working folder\n");
+            std::fclose(report);
+            return 3;
+        }
+        MyProjectMain game;
+        game.SetSeedSource([] { return 20240601u; });
+        LongPlayScript script(game, games);
+        int now = 0;
+        game.SetTickSource([&script, &now] {
+            script.Pass();
+            now += 10;  // every pass is one step of play
+            return now;
+        });
+        if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
+            std::fprintf(report, "the game could not start\n");
+            std::fclose(report);
+            return 3;
+        }
+        const int result = game.Run();
+        game.Shutdown();
+
+        if (script.Failed() || result != 0) {
+            std::fprintf(report, "long play failed: %s (Run returned %d)\n",
+                         script.Failed() ? script.Failure().c_str() : "-", result);
+            status = 2;
+        } else {
+            const long growth = script.RssAtEnd() - script.RssAfterWarmUp();
+            std::fprintf(report, "long play: %d games, %d of them saved, %d passes\n", games,
+                         script.SavedGames(), script.Passes());
+            std::fprintf(report, "VmRSS after game %d: %ld kB\n", script.WarmUpGame(),
+                         script.RssAfterWarmUp());
+            std::fprintf(report, "VmRSS after game %d: %ld kB\n", games, script.RssAtEnd());
+            std::fprintf(report, "growth: %ld kB (limit %ld kB)\n", growth, GrowthLimitKb);
+            if (script.RssAfterWarmUp() < 0 || script.RssAtEnd() < 0) {
+                std::fprintf(report, "VmRSS could not be read\n");
+                status = 2;
+            } else if (growth > GrowthLimitKb) {
+                std::fprintf(report, "memory grew by more than %ld kB\n", GrowthLimitKb);
+                status = 1;
+            }
+        }
+    }
+    std::fclose(report);
+    return status;
+}
