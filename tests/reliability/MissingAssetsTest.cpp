@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct MissingCase {
     std::string name;                  // the test's name
     std::vector<std::string> missing;  // files of assets/ left out
 };
+
+// Shown in the test's listing instead of the record's bytes.
+void PrintTo(const MissingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<MissingCase> Cases() {
     std::vector<MissingCase> cases;
