@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +115,11 @@ TEST(ProgramInAWindow, MenuPlayPauseResumeMenuHighScoresAndQuitByRealKeys) {
     ASSERT_NE(home, nullptr);
     ASSERT_NE(pause, nullptr);
     ASSERT_NE(table, nullptr);
+
+    // In the sanitizer build the program's own leaks must still fail it; the X client library
+    // keeps a couple of strings to the end, which is not the program's doing.
+    folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
 
     const std::string output = folder.Path() + "/out.txt";
     const pid_t program = display.Launch(TRUNDLE_PROGRAM, folder.Path(), output);
