@@ -416,6 +416,8 @@ struct PacingCase {
     std::vector<int> steppedAt;    // tick times of the passes that step
 };
 
+void PrintTo(const PacingCase& c, std::ostream* out) { *out << c.name; }
+
 class BaseEnginePacing : public testing::TestWithParam<PacingCase> {};
 
 TEST_P(BaseEnginePacing, StepsAtMostOncePerTenMillisecondsWithoutCatchingUp) {
@@ -486,6 +488,10 @@ void RunOperation(BaseEngine& engine, Operation operation) {
     case Operation::Erase: engine.EraseObjects(); break;
     case Operation::Advance: engine.AdvanceObjects(7); break;
     }
+}
+
+void PrintTo(Operation operation, std::ostream* out) {
+    *out << (operation == Operation::Draw ? "Draw" : operation == Operation::Erase ? "Erase" : "Advance");
 }
 
 std::string OperationWord(Operation operation) {
