@@ -254,7 +254,8 @@ TEST(LeaderBoardSave, AFailedSaveLeavesThePreviousFileWhole) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(board.Save()) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), SaveMessage) << c.what;
-        if (c.previousKept)
+        if (c.previousKept) {
             EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), previous) << c.what;
+        }
     }
 }

@@ -224,7 +224,7 @@ TEST(LeaderBoardDraw, DrawsTheSortedRowsAtTheirPlacesInTheRowColour) {
     scoretest::ClearScreen(engine, 0x000000);
     for (int i = 0; i < 10; ++i) {
         const int top = 130 + 35 * i;
-        char rank[8];
+        char rank[16];
         std::snprintf(rank, sizeof rank, "%3d.", i + 1);
         const char* name = i == 0 ? "trund." : i == 1 ? "bob." : "-/-";
         const char* score = i == 0 ? "      1234" : i == 1 ? "         7" : "        -/-";
