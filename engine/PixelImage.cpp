@@ -1,7 +1,7 @@
 // Pixel pictures: loading with quarter turns and crops, and clipped copies into surfaces.
 #include "engine/PixelImage.h"
 
-#include <SDL_image.h>
+#include "engine/PictureCache.h"
 
 #include <algorithm>
 
@@ -13,19 +13,11 @@ int PixelImage::imageCropBottom = 0;
 
 bool PixelImage::LoadFile(const char* path) {
     pixels.reset();
-    SDL_Surface* loaded = IMG_Load(path);
-    if (loaded == nullptr)
+    // The picture in this class's 0xAARRGGBB layout, decoded and converted once per process and
+    // shared: this reference goes back with SDL_FreeSurface, and its pixels are only read.
+    SDL_Surface* copy = PictureCache::Shared().Acquire(path, PictureCache::Argb32);
+    if (copy == nullptr)
         return false;
-    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0x00FF0000,
-                                             0x0000FF00, 0x000000FF, 0xFF000000);
-    if (copy == nullptr) {
-        SDL_FreeSurface(loaded);
-        return false;
-    }
-    // Copy the channels as they are, alpha included, instead of blending onto the copy.
-    SDL_SetAlpha(loaded, 0, SDL_ALPHA_OPAQUE);
-    SDL_BlitSurface(loaded, nullptr, copy, nullptr);
-    SDL_FreeSurface(loaded);
 
     const int q = ((imageQuarterTurns % 4) + 4) % 4;
     const int w = copy->w;
@@ -48,16 +40,22 @@ bool PixelImage::LoadFile(const char* path) {
     const auto* source = static_cast<const uint32_t*>(copy->pixels);
     const int stride = copy->pitch / 4;
     for (int r = 0; r < height; ++r) {
+        uint32_t* row = pixels.get() + static_cast<size_t>(r) * static_cast<size_t>(width);
+        if (q == 0) {
+            // Unturned: each row is a run of the picture's row.
+            const uint32_t* from = source + (cropT + r) * stride + cropL;
+            std::copy(from, from + width, row);
+            continue;
+        }
         for (int c = 0; c < width; ++c) {
             int sx = 0;
             int sy = 0;
             switch (q) {
-            case 0: sx = cropL + c;         sy = cropT + r;         break;
             case 1: sx = cropT + r;         sy = h - cropL - c - 1; break;
             case 2: sx = w - cropL - c - 1; sy = h - cropT - r - 1; break;
             default: sx = w - cropT - r - 1; sy = cropL + c;        break;
             }
-            pixels[static_cast<size_t>(c + r * width)] = source[sx + sy * stride];
+            row[c] = source[sx + sy * stride];
         }
     }
     SDL_UnlockSurface(copy);
@@ -99,9 +97,7 @@ void PixelImage::CopyToSurface(SDL_Surface* target, int sourceX, int sourceY, in
     auto* destination = static_cast<uint32_t*>(target->pixels);
     const int stride = target->pitch / 4;
     for (int i = 0; i < copyHeight; ++i) {
-        for (int k = 0; k < copyWidth; ++k) {
-            destination[(targetX + k) + (targetY + i) * stride] =
-                pixels[static_cast<size_t>((sourceY + i) * width + sourceX + k)];
-        }
+        const uint32_t* from = pixels.get() + static_cast<size_t>((sourceY + i) * width + sourceX);
+        std::copy(from, from + copyWidth, destination + targetX + (targetY + i) * stride);
     }
 }

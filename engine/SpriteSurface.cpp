@@ -1,7 +1,5 @@
-// Sprite pictures: loading, conversion for display, and blits that respect a locked screen.
+// Sprite pictures: shared loading, conversion for display, and blits that respect a locked screen.
 #include "engine/SpriteSurface.h"
-
-#include <SDL_image.h>
 
 SpriteSurface::~SpriteSurface() {
     Release();
@@ -9,22 +7,41 @@ SpriteSurface::~SpriteSurface() {
 
 void SpriteSurface::Release() {
     if (surface != nullptr) {
-        SDL_FreeSurface(surface);
+        SDL_FreeSurface(surface);  // this sprite's reference; a shared picture lives on with the others
         surface = nullptr;
     }
+    loadedFromFile = nullptr;
 }
 
 bool SpriteSurface::LoadFile(const char* path) {
     Release();
-    surface = IMG_Load(path);
+    surface = PictureCache::Shared().Acquire(path, PictureCache::AsLoaded);
+    if (surface != nullptr) {
+        picturePath = path;
+        loadedFromFile = surface;
+    }
     return surface != nullptr;
 }
 
-SDL_Surface* SpriteSurface::ConvertForDisplay() {
-    SDL_Surface* converted = surface != nullptr ? SDL_DisplayFormatAlpha(surface) : nullptr;
+SDL_Surface* SpriteSurface::Convert(PictureCache::Form form) {
+    SDL_Surface* converted = nullptr;
+    if (surface != nullptr && surface == loadedFromFile) {
+        // The picture as loaded from its file: its converted copy is shared too.
+        converted = PictureCache::Shared().Acquire(picturePath.c_str(), form);
+    } else if (surface != nullptr) {
+        converted = form == PictureCache::Display ? SDL_DisplayFormat(surface) : SDL_DisplayFormatAlpha(surface);
+    }
     Release();
     surface = converted;
     return surface;
+}
+
+SDL_Surface* SpriteSurface::ConvertForDisplay() {
+    return Convert(PictureCache::DisplayAlpha);
+}
+
+SDL_Surface* SpriteSurface::ConvertForOpaqueDisplay() {
+    return Convert(PictureCache::Display);
 }
 
 int SpriteSurface::Blit(SDL_Surface* target, int sourceX, int sourceY, int targetX, int targetY,

@@ -1,9 +1,16 @@
 // A picture held as an SDL surface and blitted, in part or whole, onto a target surface.
 #pragma once
 
+#include "engine/PictureCache.h"
+
 #include <SDL.h>
 
-// Owns every surface it makes: the loaded picture, and its display-format copy.
+#include <string>
+
+// Holds one reference to its picture, which it gives back when it lets go of it (a new load, a
+// conversion, its destruction). Pictures read from files are decoded once per process and shared
+// through PictureCache::Shared() by every sprite that shows the same file in the same form, so
+// the held surface must be treated as read-only.
 class SpriteSurface {
 public:
     SpriteSurface() = default;
@@ -17,6 +24,11 @@ public:
     // Replaces the picture by a copy in the window's pixel format with alpha, for fast blits
     // that keep transparency. Needs the video mode set. Returns the new surface (null on failure).
     SDL_Surface* ConvertForDisplay();
+    // Replaces the picture by a copy in the window's pixel format without an alpha channel, for
+    // pictures drawn opaque (no transparency, no colour key): every blit is then a plain copy of
+    // the pixels that a blit of the loaded picture would have drawn. Needs the video mode set.
+    // Returns the new surface (null on failure).
+    SDL_Surface* ConvertForOpaqueDisplay();
     // Blits the source rectangle to the destination point; every value is cut to its 16-bit
     // field and SDL clips to both surfaces. An empty sprite draws nothing. Returns SDL's result.
     int Blit(SDL_Surface* target, int sourceX, int sourceY, int targetX, int targetY, int width, int height);
@@ -29,4 +41,8 @@ public:
 
 private:
     void Release();
+    SDL_Surface* Convert(PictureCache::Form form);
+
+    std::string picturePath;                // the file the held picture was loaded from
+    SDL_Surface* loadedFromFile = nullptr;  // the as-loaded picture of picturePath, while it is held
 };

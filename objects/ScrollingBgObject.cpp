@@ -12,9 +12,12 @@ ScrollingBgObject::ScrollingBgObject(BaseEngine* owner) : DisplayableObject(owne
     previousY = 0;
     width = engine->screenWidth;
     height = engine->screenHeight;
-    // Drawn opaque, so it is blitted as loaded; without it the play simply has no sky.
+    // Drawn opaque: converted once to the window's format without alpha, so that every pass
+    // copies it instead of converting its pixels again. Without it the play simply has no sky.
     if (!sprite.LoadFile("assets/bg-game-clouds.jpg"))
         std::printf("Main background image not loaded");
+    else
+        sprite.ConvertForOpaqueDisplay();
 }
 
 void ScrollingBgObject::Draw() {

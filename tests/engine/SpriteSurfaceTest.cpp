@@ -1,4 +1,4 @@
-// Sprite pictures: loading, conversion for display, and blits, clipped and through a locked screen.
+// Sprite pictures: shared loading, conversions for display, and blits, clipped and through a locked screen.
 #include "engine/BaseEngine.h"
 #include "engine/SpriteSurface.h"
 #include "EngineTestFixtures.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,4 +153,90 @@ TEST_F(SpriteSurfaceTest, BlitOntoALockedScreenReleasesTheLockForItselfOnly) {
     EXPECT_EQ(lockCount, 1);
     EXPECT_EQ(harness::PixelAt(engine, 10, 10), Picture(0, 0));
     EXPECT_EQ(harness::PixelAt(engine, 15, 13), Picture(5, 3));
+}
+
+TEST_F(SpriteSurfaceTest, OpaqueConversionDrawsExactlyThePixelsOfThePictureAsLoaded) {
+    SpriteSurface loaded;
+    SpriteSurface converted;
+    ASSERT_TRUE(loaded.LoadFile("assets/picture.bmp"));
+    ASSERT_TRUE(converted.LoadFile("assets/picture.bmp"));
+    SDL_Surface* result = converted.ConvertForOpaqueDisplay();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(converted.surface, result);
+    // The window's own format without alpha; the other sprite still holds the picture as loaded.
+    EXPECT_EQ(result->format->BitsPerPixel, engine.screen->format->BitsPerPixel);
+    EXPECT_EQ(result->format->Rmask, engine.screen->format->Rmask);
+    EXPECT_EQ(result->format->Gmask, engine.screen->format->Gmask);
+    EXPECT_EQ(result->format->Bmask, engine.screen->format->Bmask);
+    EXPECT_EQ(result->format->Amask, 0u);
+    EXPECT_EQ(loaded.surface->format->BitsPerPixel, 24);
+
+    struct Case {
+        const char* name;
+        int sourceX, sourceY, targetX, targetY, width, height;
+        int drawn;  // pixels of the window that show the picture
+    };
+    const Case cases[] = {
+        {"whole picture", 0, 0, 10, 20, PictureWidth, PictureHeight, 24},
+        {"part of the picture", 2, 1, 30, 40, 3, 2, 6},
+        {"cut at the top-left corner", 0, 0, -3, -2, PictureWidth, PictureHeight, 3 * 2},
+        {"cut at the bottom-right corner", 0, 0, 446, 637, PictureWidth, PictureHeight, 4 * 3},
+    };
+    const auto frame = [this] {
+        const auto* pixels = static_cast<const uint32_t*>(engine.screen->pixels);
+        return std::vector<uint32_t>(pixels, pixels + engine.screen->h * engine.screen->pitch / 4);
+    };
+    for (const Case& c : cases) {
+        SDL_FillRect(engine.screen, nullptr, 0x0A0B0C);
+        loaded.Blit(engine.screen, c.sourceX, c.sourceY, c.targetX, c.targetY, c.width, c.height);
+        const std::vector<uint32_t> asLoaded = frame();
+        SDL_FillRect(engine.screen, nullptr, 0x0A0B0C);
+        converted.Blit(engine.screen, c.sourceX, c.sourceY, c.targetX, c.targetY, c.width, c.height);
+        const std::vector<uint32_t> fromConverted = frame();
+        EXPECT_EQ(harness::CountColour(engine, 0x0A0B0C, 0, 0, 450, 640), 450 * 640 - c.drawn) << c.name;
+        int different = 0;
+        for (size_t i = 0; i < asLoaded.size(); ++i)
+            different += asLoaded[i] != fromConverted[i] ? 1 : 0;
+        EXPECT_EQ(different, 0) << c.name;
+    }
+}
+
+TEST_F(SpriteSurfaceTest, SpritesOfOneFileShareOneDecodedPictureThatOutlivesEachOfThem) {
+    const int decodesBefore = PictureCache::Shared().GetDecodeCount();
+    auto first = std::make_unique<SpriteSurface>();
+    auto second = std::make_unique<SpriteSurface>();
+    SpriteSurface third;
+    ASSERT_TRUE(first->LoadFile("assets/picture.bmp"));
+    ASSERT_TRUE(second->LoadFile("assets/picture.bmp"));
+    ASSERT_TRUE(third.LoadFile("assets/picture.bmp"));
+    EXPECT_EQ(first->surface, second->surface);
+    // Converting one sprite leaves the others' picture as it was; the converted copy is shared too.
+    ASSERT_NE(first->ConvertForDisplay(), nullptr);
+    ASSERT_NE(third.ConvertForDisplay(), nullptr);
+    EXPECT_EQ(first->surface, third.surface);
+    EXPECT_NE(second->surface, third.surface);
+    EXPECT_EQ(second->surface->format->BitsPerPixel, 24);
+    EXPECT_EQ(PictureCache::Shared().GetDecodeCount(), decodesBefore + 1);
+
+    first.reset();
+    second.reset();
+    ASSERT_EQ(third.Blit(engine.screen, 0, 0, 50, 60, PictureWidth, PictureHeight), 0);
+    for (int r = 0; r < PictureHeight; ++r)
+        for (int c = 0; c < PictureWidth; ++c)
+            EXPECT_EQ(harness::PixelAt(engine, 50 + c, 60 + r), Picture(c, r)) << c << "," << r;
+}
+
+TEST_F(SpriteSurfaceTest, APictureHandedToTheSpriteIsConvertedOnItsOwn) {
+    const int picturesBefore = PictureCache::Shared().GetCount();
+    SpriteSurface sprite;
+    sprite.surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 2, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    ASSERT_NE(sprite.surface, nullptr);
+    SDL_FillRect(sprite.surface, nullptr, 0x336699);
+    SDL_Surface* converted = sprite.ConvertForOpaqueDisplay();
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->format->Amask, 0u);
+    EXPECT_EQ(PictureCache::Shared().GetCount(), picturesBefore);
+    ASSERT_EQ(sprite.Blit(engine.screen, 0, 0, 7, 8, 3, 2), 0);
+    EXPECT_EQ(harness::CountColour(engine, 0x336699, 0, 0, 450, 640), 6);
+    EXPECT_EQ(harness::PixelAt(engine, 9, 9), 0x336699u);
 }

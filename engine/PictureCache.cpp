@@ -1,0 +1,167 @@
+// The shared picture cache: lookup by file and form, decoding, conversion and release.
+#include "engine/PictureCache.h"
+
+#include <SDL_image.h>
+
+#include <sys/stat.h>
+
+#include <tuple>
+
+namespace {
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000LL + static_cast<std::int64_t>(time.tv_nsec);
+}
+
+}  // namespace
+
+PictureCache& PictureCache::Shared() {
+    static PictureCache cache;
+    return cache;
+}
+
+PictureCache::~PictureCache() {
+    Clear();
+}
+
+bool PictureCache::Key::operator<(const Key& other) const {
+    return std::tie(device, inode, form, bitsPerPixel, redMask, greenMask, blueMask) <
+           std::tie(other.device, other.inode, other.form, other.bitsPerPixel, other.redMask,
+                    other.greenMask, other.blueMask);
+}
+
+bool PictureCache::ReadFileState(const char* path, FileState& state) {
+    struct stat info {};
+    if (path == nullptr || path[0] == '\0' || ::stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    state.device = static_cast<std::uint64_t>(info.st_dev);
+    state.inode = static_cast<std::uint64_t>(info.st_ino);
+    state.size = static_cast<std::int64_t>(info.st_size);
+    state.modified = Nanoseconds(info.st_mtim);
+    state.changed = Nanoseconds(info.st_ctim);
+    return true;
+}
+
+void PictureCache::Clear() {
+    for (auto& [key, entry] : entries)
+        SDL_FreeSurface(entry.surface);
+    entries.clear();
+}
+
+bool PictureCache::Holds(const char* path, Form form) const {
+    FileState file;
+    if (!ReadFileState(path, file))
+        return false;
+    for (const auto& [key, entry] : entries)
+        if (key.device == file.device && key.inode == file.inode && key.form == form && entry.file.SameContent(file))
+            return true;
+    return false;
+}
+
+void PictureCache::Forget(const FileState& file) {
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->first.device == file.device && it->first.inode == file.inode) {
+            SDL_FreeSurface(it->second.surface);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PictureCache::Store(const Key& key, SDL_Surface* surface, const FileState& file) {
+    auto it = entries.find(key);
+    if (it != entries.end()) {
+        SDL_FreeSurface(it->second.surface);
+        it->second = Entry{surface, file};
+    } else {
+        entries.emplace(key, Entry{surface, file});
+    }
+}
+
+SDL_Surface* PictureCache::Convert(SDL_Surface* loaded, Form form) {
+    if (form == Display)
+        return SDL_DisplayFormat(loaded);
+    if (form == DisplayAlpha)
+        return SDL_DisplayFormatAlpha(loaded);
+    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0x00FF0000,
+                                             0x0000FF00, 0x000000FF, 0xFF000000);
+    if (copy == nullptr)
+        return nullptr;
+    // Copy the channels as they are, alpha included, instead of blending onto the copy; the
+    // shared picture gets its own alpha settings back afterwards.
+    const Uint32 alphaFlags = loaded->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
+    const Uint8 alpha = loaded->format->alpha;
+    SDL_SetAlpha(loaded, 0, SDL_ALPHA_OPAQUE);
+    SDL_BlitSurface(loaded, nullptr, copy, nullptr);
+    SDL_SetAlpha(loaded, alphaFlags, alpha);
+    return copy;
+}
+
+SDL_Surface* PictureCache::AcquireLoaded(const char* path, const FileState& file) {
+    const Key key{file.device, file.inode, AsLoaded, 0, 0, 0, 0};
+    auto it = entries.find(key);
+    if (it != entries.end()) {
+        if (it->second.file.SameContent(file)) {
+            ++it->second.surface->refcount;
+            return it->second.surface;
+        }
+        // The file changed: every form made from the old content goes.
+        Forget(file);
+    }
+    ++decodeCount;
+    SDL_Surface* loaded = IMG_Load(path);
+    if (loaded == nullptr)
+        return nullptr;
+    Store(key, loaded, file);  // the reference IMG_Load handed out becomes the cache's
+    ++loaded->refcount;        // and this one the caller's
+    return loaded;
+}
+
+SDL_Surface* PictureCache::Acquire(const char* path, Form form) {
+    FileState file;
+    if (!ReadFileState(path, file)) {
+        // Not a readable regular file (missing, a folder, no path at all): nothing is cached,
+        // and the loader gives its own answer, which is almost always a failure.
+        if (path == nullptr)
+            return nullptr;
+        ++decodeCount;
+        SDL_Surface* loaded = IMG_Load(path);
+        if (loaded == nullptr || form == AsLoaded)
+            return loaded;
+        SDL_Surface* converted = Convert(loaded, form);
+        SDL_FreeSurface(loaded);
+        return converted;
+    }
+
+    if (form == AsLoaded)
+        return AcquireLoaded(path, file);
+
+    Key key{file.device, file.inode, form, 0, 0, 0, 0};
+    if (form == Display || form == DisplayAlpha) {
+        const SDL_Surface* window = SDL_GetVideoSurface();
+        if (window == nullptr)
+            return nullptr;  // conversion needs the window's format, as SDL_DisplayFormat does
+        const SDL_PixelFormat* format = window->format;
+        key.bitsPerPixel = format->BitsPerPixel;
+        key.redMask = format->Rmask;
+        key.greenMask = format->Gmask;
+        key.blueMask = format->Bmask;
+    }
+    auto it = entries.find(key);
+    if (it != entries.end() && it->second.file.SameContent(file)) {
+        ++it->second.surface->refcount;
+        return it->second.surface;
+    }
+
+    SDL_Surface* loaded = AcquireLoaded(path, file);
+    if (loaded == nullptr)
+        return nullptr;
+    SDL_Surface* converted = Convert(loaded, form);
+    SDL_FreeSurface(loaded);
+    if (converted == nullptr)
+        return nullptr;
+    Store(key, converted, file);
+    ++converted->refcount;
+    return converted;
+}
