@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds El Trundlebeak and runs every test (installing what is missing): the unit and whole-game
-# tests, the real-window tests under Xvfb, and the same tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Safe to run again.
+# tests, the real-window tests under Xvfb, the same tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a short run of the benchmarks, then fuzzing and long play. Safe to
+# run again.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/install-deps.sh"
@@ -22,6 +23,24 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 (cd "$root/build-asan" && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+echo "== Benchmarks (one short run as a smoke test)"
+# The benchmark suite (docs/PERFORMANCE.md) in a Release build of its own, run once briefly: it
+# must build and run to the end. No timing is judged here. Then the true-speed run for a few
+# seconds in a real window under Xvfb (tried up to three times: a display number taken by a
+# server starting elsewhere at the same moment makes xvfb-run fail before the game starts).
+cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DTRUNDLE_BENCH=ON -DTRUNDLE_TESTS=OFF >/dev/null
+cmake --build "$root/build-bench" -j"$jobs" --target trundle_bench
+"$root/build-bench/trundle_bench" --benchmark_min_time=0.01
+true_speed_ran=0
+for attempt in 1 2 3; do
+    if xvfb-run -a -s "-screen 0 1024x768x24" "$root/build-bench/trundle_bench" --true-speed 3; then
+        true_speed_ran=1
+        break
+    fi
+    echo "-- true-speed run failed (attempt $attempt)"
+done
+[ "$true_speed_ran" -eq 1 ]
 
 echo "== Fuzzing, faults and long play"
 # The fault tests (tests/reliability/) ran above as ctest cases in both builds. Here each libFuzzer

@@ -1,0 +1,125 @@
+// The benchmarks' work folder, quiet console, hand-clocked game and the callgrind collection point.
+#include "bench/BenchStage.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <streambuf>
+
+namespace bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string workFolder;
+
+void RemoveWorkFolder() {
+    if (workFolder.empty())
+        return;
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(workFolder, ignored);
+}
+
+// Writes straight to a file descriptor: the real standard output once fd 1 points elsewhere.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int descriptor) : fd(descriptor) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c == traits_type::eof())
+            return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return ::write(fd, &byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        std::streamsize done = 0;
+        while (done < size) {
+            const ssize_t written = ::write(fd, data + done, static_cast<size_t>(size - done));
+            if (written <= 0)
+                break;
+            done += written;
+        }
+        return done;
+    }
+
+private:
+    int fd;
+};
+
+std::unique_ptr<DescriptorBuffer> reportBuffer;
+std::unique_ptr<std::ostream> reportStream;
+
+}  // namespace
+
+BenchGame::BenchGame() {
+    SetSeedSource([] { return 20240601u; });
+    SetTickSource([this] { return now; });
+}
+
+int BenchGame::StartWindow() {
+    return Start("El Trundlebeak", 450, 640, nullptr, 16);
+}
+
+void BenchGame::StepOnce() {
+    now += 10;
+    tickTime = now;
+    Step();
+}
+
+void EnterWorkFolder() {
+    if (!workFolder.empty())
+        return;
+    std::string pattern = (fs::temp_directory_path() / "trundle-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("trundle_bench: no temporary folder");
+        std::exit(1);
+    }
+    workFolder = pattern;
+    const fs::path source = fs::path(TRUNDLE_SOURCE_DIR) / "assets";
+    const fs::path target = fs::path(workFolder) / "assets";
+    fs::create_directories(target);
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".png" || extension == ".jpg" || extension == ".ttf")
+            fs::copy_file(entry.path(), target / entry.path().filename());
+    }
+    fs::current_path(workFolder);
+    std::atexit(RemoveWorkFolder);
+}
+
+const std::string& WorkFolderPath() {
+    return workFolder;
+}
+
+void QuietGameConsole() {
+    if (reportStream)
+        return;
+    std::fflush(stdout);
+    const int realOutput = ::dup(1);
+    if (realOutput < 0 || std::freopen("/dev/null", "w", stdout) == nullptr) {
+        reportStream = std::make_unique<std::ostream>(std::cout.rdbuf());
+        return;
+    }
+    reportBuffer = std::make_unique<DescriptorBuffer>(realOutput);
+    reportStream = std::make_unique<std::ostream>(reportBuffer.get());
+}
+
+std::ostream& ReportStream() {
+    if (!reportStream)
+        return std::cout;
+    return *reportStream;
+}
+
+__attribute__((noinline)) void MeasuredPasses(const std::function<void()>& operation, int count) {
+    for (int i = 0; i < count; ++i)
+        operation();
+}
+
+}  // namespace bench

@@ -1,0 +1,170 @@
+// Scenes of one frame: a memcpy of the window, the raw SDL floor (sky converted or as loaded) and
+// the game's own whole-window pass of a play field.
+#include "bench/BenchStage.h"
+#include "bench/FrameScenes.h"
+#include "objects/HeroObject.h"
+#include "objects/InGameDashboard.h"
+#include "objects/MeteorObject.h"
+#include "objects/ObstacleObject.h"
+#include "objects/PebbleObject.h"
+#include "objects/ScrollingBgObject.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+// A game in play, 30 steps in: the hero on its way up, every object where a frame shows it.
+std::shared_ptr<BenchGame> PlayingGame() {
+    auto game = std::make_shared<BenchGame>();
+    if (game->StartWindow() != 0)
+        std::exit(1);
+    game->ChangeState(Playing);
+    for (int i = 0; i < 30; ++i)
+        game->StepOnce();
+    return game;
+}
+
+struct Placed {
+    SDL_Surface* picture;
+    SDL_Rect at;  // x, y, and the size the game blits
+};
+
+// One play frame as plain SDL calls: the pictures loaded and converted as the game's objects do,
+// placed where the game's objects are.
+class RawFrame {
+public:
+    RawFrame(BenchGame& game, bool convertSky) : screen(game.screen), background(game.background) {
+        sky = Load("assets/bg-game-clouds.jpg", convertSky ? Opaque : AsLoaded);
+        meteor = Load("assets/meteor.png", Alpha);
+        pebble = Load("assets/pebble.png", Alpha);
+        bee = Load("assets/bee.png", Alpha);
+        heroMoving = Load("assets/trund.png", Alpha);
+        heroIdle = Load("assets/trund-idle.png", AsLoaded);
+        font = TTF_OpenFont("assets/smileymonster.ttf", 14);
+        for (int i = 0; i < 2; ++i)
+            draws.push_back({sky, Box(*game.backgrounds[i])});
+        for (int i = 0; i < game.meteorCount; ++i)
+            draws.push_back({meteor, Box(*game.meteors[i])});
+        for (int i = 0; i < game.pebbleCount; ++i)
+            draws.push_back({pebble, Box(*game.pebbles[i])});
+        for (int i = 0; i < game.beeCount; ++i)
+            if (game.bees[i]->IsActive())
+                draws.push_back({bee, Box(*game.bees[i])});
+        draws.push_back({game.hero->GetMotion() == Standing ? heroIdle : heroMoving, Box(*game.hero)});
+        std::snprintf(status, sizeof status, "Level: %d, Score: %d", game.level, game.score);
+    }
+    ~RawFrame() {
+        for (SDL_Surface* picture : {sky, meteor, pebble, bee, heroMoving, heroIdle})
+            SDL_FreeSurface(picture);
+        if (font != nullptr)
+            TTF_CloseFont(font);
+    }
+    RawFrame(const RawFrame&) = delete;
+    RawFrame& operator=(const RawFrame&) = delete;
+
+    void Draw() {
+        SDL_Rect whole{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+        SDL_Rect wholeTarget = whole;
+        SDL_BlitSurface(background, &whole, screen, &wholeTarget);
+        for (const Placed& draw : draws) {
+            SDL_Rect source{0, 0, draw.at.w, draw.at.h};
+            SDL_Rect target = draw.at;
+            SDL_BlitSurface(draw.picture, &source, screen, &target);
+        }
+        SDL_Rect bar{0, 0, static_cast<Uint16>(screen->w), InGameDashboard::BarHeight};
+        SDL_FillRect(screen, &bar, InGameDashboard::BarColour);
+        const SDL_Color colour{0xDD, 0xEE, 0xFF, 0};
+        SDL_Surface* text = TTF_RenderText_Solid(font, status, colour);
+        SDL_Rect textAt{10, 10, 0, 0};
+        SDL_BlitSurface(text, nullptr, screen, &textAt);
+        SDL_FreeSurface(text);
+        SDL_UpdateRect(screen, 0, 0, screen->w, screen->h);
+    }
+
+private:
+    enum Form { AsLoaded, Opaque, Alpha };
+    static SDL_Surface* Load(const char* path, Form form) {
+        SDL_Surface* loaded = IMG_Load(path);
+        if (loaded == nullptr || form == AsLoaded)
+            return loaded;
+        SDL_Surface* converted = form == Opaque ? SDL_DisplayFormat(loaded) : SDL_DisplayFormatAlpha(loaded);
+        SDL_FreeSurface(loaded);
+        return converted;
+    }
+    static SDL_Rect Box(const DisplayableObject& object) {
+        return SDL_Rect{static_cast<Sint16>(object.x), static_cast<Sint16>(object.y),
+                        static_cast<Uint16>(object.width), static_cast<Uint16>(object.height)};
+    }
+
+    SDL_Surface* screen;
+    SDL_Surface* background;
+    SDL_Surface* sky = nullptr;
+    SDL_Surface* meteor = nullptr;
+    SDL_Surface* pebble = nullptr;
+    SDL_Surface* bee = nullptr;
+    SDL_Surface* heroMoving = nullptr;
+    SDL_Surface* heroIdle = nullptr;
+    TTF_Font* font = nullptr;
+    std::vector<Placed> draws;
+    char status[40] = "";
+};
+
+struct RawFrameState {
+    std::shared_ptr<BenchGame> game;
+    std::unique_ptr<RawFrame> frame;
+};
+
+Scene RawFrameScene(bool convertSky) {
+    auto state = std::make_shared<RawFrameState>();
+    state->game = PlayingGame();
+    state->frame = std::make_unique<RawFrame>(*state->game, convertSky);
+    Scene scene;
+    scene.run = [frame = state->frame.get()] { frame->Draw(); };
+    scene.state = state;
+    return scene;
+}
+
+}  // namespace
+
+void AddFrameScenes(std::vector<SceneMaker>& scenes) {
+    scenes.push_back({FloorName, [] { return RawFrameScene(true); }, true});
+    scenes.push_back({"Frame/RawSdlSkyAsLoaded", [] { return RawFrameScene(false); }, true});
+    scenes.push_back({"Frame/MemcpyFrame",
+                      [] {
+                          auto game = PlayingGame();
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              std::memcpy(g->screen->pixels, g->background->pixels,
+                                          static_cast<size_t>(g->screen->h) * g->screen->pitch);
+                              benchmark::ClobberMemory();
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      true});
+    scenes.push_back({"Frame/PlayWholeWindow",
+                      [] {
+                          auto game = PlayingGame();
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              g->redrawPending = true;
+                              g->wholeRedraw = true;
+                              g->Render();
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      true});
+}
+
+}  // namespace bench

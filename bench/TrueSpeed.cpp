@@ -1,0 +1,125 @@
+// The true-speed run: MyProjectMain::Run as the program runs it, with every step's time recorded.
+#include "bench/TrueSpeed.h"
+
+#include "bench/BenchStage.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The game as the program runs it, timed: a step is recorded when the game clock moves.
+class TimedGame : public MyProjectMain {
+public:
+    explicit TimedGame(double seconds) : duration(std::chrono::duration<double>(seconds)) {}
+
+    void Begin() {
+        ChangeState(Playing);
+        start = Clock::now();
+    }
+
+    void Step() override {
+        const int before = gameClock;
+        MyProjectMain::Step();
+        if (gameClock == before)
+            return;
+        const Clock::time_point now = Clock::now();
+        stepTimes.push_back(now);
+        if (state != Playing) {
+            // Lost: straight into a new game, as a player pressing Enter would be.
+            ++newGames;
+            ChangeState(Playing);
+        }
+        if (now - start >= duration)
+            exitCode = 0;
+    }
+
+    void Render() override {
+        const Clock::time_point before = Clock::now();
+        MyProjectMain::Render();
+        renderTime += Clock::now() - before;
+        ++passes;
+    }
+
+    std::chrono::duration<double> duration;
+    Clock::time_point start;
+    std::vector<Clock::time_point> stepTimes;
+    Clock::duration renderTime{0};
+    long passes = 0;
+    int newGames = 0;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
+    return values[index];
+}
+
+}  // namespace
+
+int RunTrueSpeed(double seconds) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && std::strcmp(driver, "dummy") == 0)
+        unsetenv("SDL_VIDEODRIVER");  // a real window is the point of this run
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "trundle_bench --true-speed needs an X display (DISPLAY), for instance under xvfb-run\n");
+        return 1;
+    }
+    EnterWorkFolder();
+    QuietGameConsole();
+    TimedGame game(seconds);
+    if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
+        return 1;
+    char driverName[32] = "";
+    SDL_VideoDriverName(driverName, sizeof driverName);
+    game.Begin();
+    game.Run();
+    game.Shutdown();
+
+    std::vector<double> intervals;
+    for (size_t i = 1; i < game.stepTimes.size(); ++i)
+        intervals.push_back(std::chrono::duration<double, std::milli>(game.stepTimes[i] - game.stepTimes[i - 1]).count());
+    const double total = game.stepTimes.size() > 1
+        ? std::chrono::duration<double, std::milli>(game.stepTimes.back() - game.stepTimes.front()).count()
+        : 0.0;
+    const double mean = intervals.empty() ? 0.0 : total / static_cast<double>(intervals.size());
+    const double renderMs = std::chrono::duration<double, std::milli>(game.renderTime).count();
+    int late = 0;
+    for (double interval : intervals)
+        late += interval > 10.5 ? 1 : 0;
+
+    std::ostream& out = ReportStream();
+    char line[200];
+    std::snprintf(line, sizeof line, "True speed in a real window (driver %s), %.1f s of play\n", driverName, total / 1000.0);
+    out << line;
+    std::snprintf(line, sizeof line, "  steps %zu, new games %d, loop passes %ld (%.2f per step)\n",
+                  game.stepTimes.size(), game.newGames, game.passes,
+                  game.stepTimes.empty() ? 0.0 : static_cast<double>(game.passes) / static_cast<double>(game.stepTimes.size()));
+    out << line;
+    std::snprintf(line, sizeof line, "  between steps: mean %.4f ms, median %.3f, p90 %.3f, p99 %.3f, max %.3f; over 10.5 ms: %d\n",
+                  mean, Percentile(intervals, 0.5), Percentile(intervals, 0.9), Percentile(intervals, 0.99),
+                  Percentile(intervals, 1.0), late);
+    out << line;
+    std::snprintf(line, sizeof line, "  drawing pass (Render, window update included): mean %.4f ms\n",
+                  game.passes > 0 ? renderMs / static_cast<double>(game.passes) : 0.0);
+    out << line;
+    std::snprintf(line, sizeof line, "  speed: %.2f %% of the nominal 10 ms step\n", mean > 0.0 ? 1000.0 / mean : 0.0);
+    out << line;
+    out.flush();
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,11 @@
+// The game's true speed: its real main loop with the real clock in a real window, step by step.
+#pragma once
+
+namespace bench {
+
+// Plays for `seconds` in a window on the X display of DISPLAY (the dummy driver is refused),
+// starting a new game whenever one is lost, and prints the time between steps. Returns 0, or 1
+// when the window cannot be opened.
+int RunTrueSpeed(double seconds);
+
+}  // namespace bench
