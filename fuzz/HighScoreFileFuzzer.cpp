@@ -26,11 +26,19 @@ struct FuzzSetup {
     BaseEngine engine{6};
 };
 
+FuzzSetup* setup = nullptr;
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzWorkFolder::AnchorArguments(argc, argv);
+    static FuzzSetup made;
+    setup = &made;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzSetup setup;
-    const std::string failure = HighScoreFileCheck(setup.engine).Run(data, size);
+    const std::string failure = HighScoreFileCheck(setup->engine).Run(data, size);
     if (!failure.empty()) {
         std::fprintf(stderr, "high-score file check failed: %s\n", failure.c_str());
         std::abort();

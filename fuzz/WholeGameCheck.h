@@ -102,10 +102,12 @@ private:
         return table[byte % (sizeof table / sizeof table[0])];
     }
 
-    // Keys the game has no use for, and codes at and beyond the ends of the key table.
+    // Keys the game has no use for, and codes at and beyond the end of the key table. A key
+    // event's symbol is an SDLKey, which holds 0 to 511 (no SDL event carries more); larger
+    // values would make the event itself invalid.
     static int OtherKey(uint8_t byte) {
         static const int keys[] = {0, 9, 27, 65, 127, 200, 256, 271, 273, 274, 282, 304, 323, 324,
-                                   400, 1000};
+                                   400, 511};
         return keys[byte % (sizeof keys / sizeof keys[0])];
     }
 
