@@ -8,6 +8,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The key symbol of a keyboard event as a plain int. Events pushed by other code may carry any
+// value, also one outside SDL's key enumeration, so the field is read as the integer it is
+// stored as rather than as an enumeration value.
+int KeySymbolOf(const SDL_Event& event) {
+    static_assert(sizeof(event.key.keysym.sym) == sizeof(int), "key symbols are stored as ints");
+    int key = 0;
+    std::memcpy(&key, &event.key.keysym.sym, sizeof key);
+    return key;
+}
+
+}  // namespace
 
 BaseEngine::BaseEngine(int objectSlots)
     : updateRectCapacity(objectSlots + 2),
@@ -63,14 +78,14 @@ int BaseEngine::Run() {
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
             case SDL_KEYDOWN: {
-                const int key = event.key.keysym.sym;
+                const int key = KeySymbolOf(event);
                 if (static_cast<unsigned>(key) < KeyTableSize && keyTable)
                     keyTable[key] = 1;
                 OnKeyDown(key);
                 break;
             }
             case SDL_KEYUP: {
-                const int key = event.key.keysym.sym;
+                const int key = KeySymbolOf(event);
                 if (static_cast<unsigned>(key) < KeyTableSize && keyTable)
                     keyTable[key] = 0;
                 OnKeyUp(key);
