@@ -50,7 +50,7 @@ protected:
     }
 
 private:
-    int fd;
+    int fd = -1;
 };
 
 std::unique_ptr<DescriptorBuffer> reportBuffer;

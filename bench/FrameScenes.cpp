@@ -35,8 +35,8 @@ std::shared_ptr<BenchGame> PlayingGame() {
 }
 
 struct Placed {
-    SDL_Surface* picture;
-    SDL_Rect at;  // x, y, and the size the game blits
+    SDL_Surface* picture = nullptr;
+    SDL_Rect at{0, 0, 0, 0};  // x, y, and the size the game blits
 };
 
 // One play frame as plain SDL calls: the pictures loaded and converted as the game's objects do,
@@ -106,8 +106,8 @@ private:
                         static_cast<Uint16>(object.width), static_cast<Uint16>(object.height)};
     }
 
-    SDL_Surface* screen;
-    SDL_Surface* background;
+    SDL_Surface* screen = nullptr;      // the game's, not owned
+    SDL_Surface* background = nullptr;  // the game's, not owned
     SDL_Surface* sky = nullptr;
     SDL_Surface* meteor = nullptr;
     SDL_Surface* pebble = nullptr;

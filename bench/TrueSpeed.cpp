@@ -52,8 +52,8 @@ public:
         ++passes;
     }
 
-    std::chrono::duration<double> duration;
-    Clock::time_point start;
+    std::chrono::duration<double> duration{0.0};  // of play, from Begin
+    Clock::time_point start{};
     std::vector<Clock::time_point> stepTimes;
     Clock::duration renderTime{0};
     long passes = 0;
