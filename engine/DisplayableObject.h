@@ -22,6 +22,14 @@ public:
     virtual void Advance(int time);
 
     void MoveTo(int newX, int newY) { x = newX; y = newY; }
+    // Places a new object: its position (also as the previous one, so that its first draw
+    // covers only its box) and the size of its drawn box.
+    void PlaceAt(int left, int top, int boxWidth, int boxHeight) {
+        x = previousX = left;
+        y = previousY = top;
+        width = boxWidth;
+        height = boxHeight;
+    }
     int GetX() const { return x; }
     int GetY() const { return y; }
     // Moves the object down by the distance (negative moves it up).

@@ -5,12 +5,7 @@
 
 HeroObject::HeroObject(BaseEngine* owner, int left, int feetRow) : DisplayableObject(owner) {
     // Placed 80 px above a hero standing with its feet on row feetRow.
-    x = left;
-    y = feetRow - 155;
-    previousX = x;
-    previousY = y;
-    width = Width;
-    height = Height;
+    PlaceAt(left, feetRow - 155, Width, Height);
     if (movingSprite.LoadFile("assets/trund.png"))
         movingSprite.ConvertForDisplay();
     idleSprite.LoadFile("assets/trund-idle.png");

@@ -7,12 +7,7 @@
 
 InGameDashboard::InGameDashboard(BaseEngine* owner, int startScore, int startLevel)
     : DisplayableObject(owner), score(startScore), level(startLevel) {
-    x = 0;
-    y = 0;
-    previousX = 0;
-    previousY = 0;
-    width = engine->screenWidth;
-    height = BarHeight;
+    PlaceAt(0, 0, engine->screenWidth, BarHeight);
     // A missing pause picture only means that pausing shows no picture.
     pausePicture.LoadFile("assets/bg-pause.jpg");
 }

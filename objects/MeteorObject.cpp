@@ -7,12 +7,7 @@
 
 MeteorObject::MeteorObject(BaseEngine* owner, int index, int left, int top)
     : DisplayableObject(owner), id(index) {
-    x = left;
-    y = top;
-    previousX = left;
-    previousY = top;
-    width = Width;
-    height = Height;
+    PlaceAt(left, top, Width, Height);
     if (sprite.LoadFile("assets/meteor.png")) {
         std::printf("Meteor Object Loaded \n");
         sprite.ConvertForDisplay();

@@ -6,12 +6,7 @@
 #include <cmath>
 
 ObstacleObject::ObstacleObject(BaseEngine* owner, int left, int top) : DisplayableObject(owner) {
-    x = left;
-    y = top;
-    previousX = left;
-    previousY = top;
-    width = Size;
-    height = Size;
+    PlaceAt(left, top, Size, Size);
     if (sprite.LoadFile("assets/bee.png"))
         sprite.ConvertForDisplay();
 }
@@ -37,13 +32,7 @@ void ObstacleObject::Advance(int time) {
         return;
     y += WeaveStep(time);
     // The path gives x only; y comes from the weave and the scrolling.
-    motionPath.UpdatePosition(time);
-    x = motionPath.currentX;
-    if (time >= motionPath.endTime) {
-        motionPath.Reverse();
-        motionPath.UpdatePosition(time);
-        x = motionPath.currentX;
-    }
+    x = motionPath.Follow(time);
     engine->redrawPending = true;
 }
 

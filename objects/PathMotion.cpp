@@ -22,6 +22,15 @@ void PathMotion::UpdatePosition(int time) {
     currentY = fromY + (elapsed * (toY - fromY)) / duration;
 }
 
+int PathMotion::Follow(int time) {
+    UpdatePosition(time);
+    if (time >= endTime) {
+        Reverse();
+        UpdatePosition(time);
+    }
+    return currentX;
+}
+
 void PathMotion::Reverse() {
     std::swap(fromX, toX);
     std::swap(fromY, toY);

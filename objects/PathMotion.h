@@ -10,6 +10,9 @@ public:
     void UpdatePosition(int time);
     // Swaps the two ends and moves the time window on by its own length (a turn at the end).
     void Reverse();
+    // Back-and-forth motion: the position at this time, turning once when the end is reached.
+    // Returns the new currentX.
+    int Follow(int time);
 
     int startTime = 0;  // game time at the from point
     int endTime = 0;    // game time at the to point

@@ -5,12 +5,7 @@
 
 PebbleObject::PebbleObject(BaseEngine* owner, int index, int left, int top)
     : DisplayableObject(owner), id(index) {
-    x = left;
-    y = top;
-    previousX = left;
-    previousY = top;
-    width = Width;
-    height = Height;
+    PlaceAt(left, top, Width, Height);
     if (sprite.LoadFile("assets/pebble.png"))
         sprite.ConvertForDisplay();
 }
@@ -23,13 +18,7 @@ void PebbleObject::Draw() {
 void PebbleObject::Advance(int time) {
     if (sliding) {
         // Only x follows the path; y belongs to the scrolling.
-        motionPath.UpdatePosition(time);
-        x = motionPath.currentX;
-        if (time >= motionPath.endTime) {
-            motionPath.Reverse();
-            motionPath.UpdatePosition(time);
-            x = motionPath.currentX;
-        }
+        x = motionPath.Follow(time);
     }
     engine->redrawPending = true;
 }

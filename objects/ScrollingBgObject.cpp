@@ -6,12 +6,7 @@
 #include <cstdio>
 
 ScrollingBgObject::ScrollingBgObject(BaseEngine* owner) : DisplayableObject(owner) {
-    x = 0;
-    y = 0;
-    previousX = 0;
-    previousY = 0;
-    width = engine->screenWidth;
-    height = engine->screenHeight;
+    PlaceAt(0, 0, engine->screenWidth, engine->screenHeight);
     // Drawn opaque: converted once to the window's format without alpha, so that every pass
     // copies it instead of converting its pixels again. Without it the play simply has no sky.
     if (!sprite.LoadFile("assets/bg-game-clouds.jpg"))

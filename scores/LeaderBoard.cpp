@@ -13,10 +13,7 @@ constexpr int ScoreColumn = 300;  // from the board's left edge to the score
 }  // namespace
 
 LeaderBoard::LeaderBoard(BaseEngine* owner) : DisplayableObject(owner) {
-    x = previousX = 10;
-    y = previousY = 130;
-    width = engine->screenWidth - 40;
-    height = engine->screenHeight - 40;
+    PlaceAt(10, 130, engine->screenWidth - 40, engine->screenHeight - 40);
 }
 
 void LeaderBoard::SortByScore(ScoreEntry* table, int first, int last) {

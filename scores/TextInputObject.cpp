@@ -22,10 +22,7 @@ bool IsTypeable(int key) {
 TextInputObject::TextInputObject(BaseEngine* owner, const char* initialText, int left, int top,
                                  int boxWidth, int boxHeight)
     : DisplayableObject(owner) {
-    x = previousX = left;
-    y = previousY = top;
-    width = boxWidth;
-    height = boxHeight;
+    PlaceAt(left, top, boxWidth, boxHeight);
     if (initialText != nullptr)
         std::snprintf(text, sizeof text, "%s", initialText);
 }
