@@ -5,6 +5,7 @@
 #include "objects/InGameDashboard.h"
 #include "scores/LeaderBoard.h"
 #include "scores/TextInputObject.h"
+#include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
 
@@ -111,19 +112,8 @@ private:
         return keys[byte % (sizeof keys / sizeof keys[0])];
     }
 
-    static void PushKey(int key, bool down) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.type = event.type;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = static_cast<SDLKey>(key);
-        SDL_PushEvent(&event);
-    }
-
-    static void PushTap(int key) {
-        PushKey(key, true);
-        PushKey(key, false);
-    }
+    static void PushKey(int key, bool down) { harness::PushKey(key, down); }
+    static void PushTap(int key) { harness::PushTap(key); }
 
     void PushQuit() {
         SDL_Event event{};

@@ -183,18 +183,10 @@ void ExpectCopied(const BaseEngine& engine, SDL_Surface* target, const CopyCase&
 
 }  // namespace
 
-TEST_F(PixelImageTest, CopyToSurfaceClipsToTheTarget) {
-    const CopyCase cases[] = {
-        {"whole image inside", 20, 10, 0, 0, 5, 6, 20, 10},
-        {"part of the image", 20, 10, 3, 2, 0, 0, 7, 4},
-        {"larger than the target: cut right and bottom", 50, 40, 0, 0, 0, 0, 50, 40},
-        {"placed at (-10, -20)", 50, 40, 0, 0, -10, -20, 50, 40},
-        {"reaching past the bottom-right corner", 20, 10, 0, 0, 25, 25, 20, 10},
-        {"wholly right of the target", 20, 10, 0, 0, 40, 0, 20, 10},
-        {"wholly below the target", 20, 10, 0, 0, 0, 30, 20, 10},
-        {"wholly left of the target", 20, 10, 0, 0, -20, 0, 20, 10},
-        {"nothing to copy", 20, 10, 0, 0, 3, 3, 0, 0},
-    };
+// Copies a pattern picture of each case's size into a 40 x 30 surface filled with 0xABCDEF and
+// checks every pixel of the surface.
+template <size_t N>
+void RunCopyCases(const CopyCase (&cases)[N]) {
     SDL_Surface* target = SDL_CreateRGBSurface(SDL_SWSURFACE, 40, 30, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(target, nullptr);
     for (const CopyCase& c : cases) {
@@ -210,6 +202,21 @@ TEST_F(PixelImageTest, CopyToSurfaceClipsToTheTarget) {
     SDL_FreeSurface(target);
 }
 
+TEST_F(PixelImageTest, CopyToSurfaceClipsToTheTarget) {
+    const CopyCase cases[] = {
+        {"whole image inside", 20, 10, 0, 0, 5, 6, 20, 10},
+        {"part of the image", 20, 10, 3, 2, 0, 0, 7, 4},
+        {"larger than the target: cut right and bottom", 50, 40, 0, 0, 0, 0, 50, 40},
+        {"placed at (-10, -20)", 50, 40, 0, 0, -10, -20, 50, 40},
+        {"reaching past the bottom-right corner", 20, 10, 0, 0, 25, 25, 20, 10},
+        {"wholly right of the target", 20, 10, 0, 0, 40, 0, 20, 10},
+        {"wholly below the target", 20, 10, 0, 0, 0, 30, 20, 10},
+        {"wholly left of the target", 20, 10, 0, 0, -20, 0, 20, 10},
+        {"nothing to copy", 20, 10, 0, 0, 3, 3, 0, 0},
+    };
+    RunCopyCases(cases);
+}
+
 TEST_F(PixelImageTest, CopyToSurfaceNeverReadsOutsideTheImage) {
     // Source rectangles that reach past the image copy only the part of the image they hold.
     const CopyCase cases[] = {
@@ -218,19 +225,7 @@ TEST_F(PixelImageTest, CopyToSurfaceNeverReadsOutsideTheImage) {
         {"starting left of and above the image", 4, 3, -2, -1, 5, 5, 6, 4},
         {"starting past the image", 4, 3, 10, 10, 0, 0, 5, 5},
     };
-    SDL_Surface* target = SDL_CreateRGBSurface(SDL_SWSURFACE, 40, 30, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(target, nullptr);
-    for (const CopyCase& c : cases) {
-        ASSERT_TRUE(WriteBmp("assets/pattern.bmp", c.imageWidth, c.imageHeight,
-                             PositionPattern(c.imageWidth, c.imageHeight)));
-        PixelImage image;
-        ASSERT_TRUE(image.LoadFile("assets/pattern.bmp"));
-        SDL_FillRect(target, nullptr, 0xABCDEF);
-        image.CopyToSurface(target, c.sourceX, c.sourceY, c.targetX, c.targetY, c.width, c.height);
-        BaseEngine reader(6);
-        ExpectCopied(reader, target, c, 0xABCDEF);
-    }
-    SDL_FreeSurface(target);
+    RunCopyCases(cases);
 }
 
 TEST_F(PixelImageTest, AWindowSizedImageFillsTheWholeBackground) {

@@ -12,6 +12,7 @@
 #include "scores/LeaderBoard.h"
 #include "scores/TextInputObject.h"
 #include "../support/EngineHarness.h"
+#include "../support/KeyEvents.h"
 
 #include <SDL.h>
 
@@ -101,19 +102,8 @@ inline std::vector<int> Draws(unsigned seed, int count) {
     return values;
 }
 
-// Pushes a key press or release into SDL's queue, for the real main loop to pick up.
-inline void PushKey(int key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = static_cast<SDLKey>(key);
-    SDL_PushEvent(&event);
-}
-inline void PushTap(int key) {
-    PushKey(key, true);
-    PushKey(key, false);
-}
+using harness::PushKey;
+using harness::PushTap;
 
 // The game run by its real main loop: every pass is one step (the clock moves 10 ms per pass),
 // and the script is called before each pass's events are read, with the pass number. The run
