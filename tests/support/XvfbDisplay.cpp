@@ -26,8 +26,10 @@ XvfbDisplay::XvfbDisplay() {
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
+            // -noreset: without it the server resets whenever its last client leaves (the
+            // readiness probe, for instance), and a program connecting just then is refused.
             execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         if (pid < 0)
