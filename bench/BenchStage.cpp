@@ -1,11 +1,13 @@
 // The benchmarks' work folder, quiet console, hand-clocked game and the callgrind collection point.
 #include "bench/BenchStage.h"
 
+#include "tests/support/WorkFolder.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <streambuf>
@@ -14,16 +16,10 @@ namespace bench {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string workFolder;
+std::unique_ptr<WorkFolder> workFolder;
 
 void RemoveWorkFolder() {
-    if (workFolder.empty())
-        return;
-    std::error_code ignored;
-    fs::current_path(fs::temp_directory_path(), ignored);
-    fs::remove_all(workFolder, ignored);
+    workFolder.reset();
 }
 
 // Writes straight to a file descriptor: the real standard output once fd 1 points elsewhere.
@@ -74,28 +70,21 @@ void BenchGame::StepOnce() {
 }
 
 void EnterWorkFolder() {
-    if (!workFolder.empty())
+    if (workFolder)
         return;
-    std::string pattern = (fs::temp_directory_path() / "trundle-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("trundle_bench: no temporary folder");
+    try {
+        workFolder = std::make_unique<WorkFolder>();
+        workFolder->CopyAllAssets();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "trundle_bench: no work folder: %s\n", error.what());
         std::exit(1);
     }
-    workFolder = pattern;
-    const fs::path source = fs::path(TRUNDLE_SOURCE_DIR) / "assets";
-    const fs::path target = fs::path(workFolder) / "assets";
-    fs::create_directories(target);
-    for (const auto& entry : fs::directory_iterator(source)) {
-        const std::string extension = entry.path().extension().string();
-        if (extension == ".png" || extension == ".jpg" || extension == ".ttf")
-            fs::copy_file(entry.path(), target / entry.path().filename());
-    }
-    fs::current_path(workFolder);
     std::atexit(RemoveWorkFolder);
 }
 
 const std::string& WorkFolderPath() {
-    return workFolder;
+    static const std::string none;
+    return workFolder ? workFolder->Path() : none;
 }
 
 void QuietGameConsole() {

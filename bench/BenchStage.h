@@ -15,7 +15,7 @@ public:
 
     using MyProjectMain::BuildPlayField;
     using MyProjectMain::ChangeState;
-    using MyProjectMain::ReleasePlayLists;
+    using MyProjectMain::Field;
 
     // Starts the engine on the current video driver (the dummy one unless one is chosen) with
     // the game's window size. Returns Start's result.

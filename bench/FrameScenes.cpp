@@ -28,7 +28,7 @@ std::shared_ptr<BenchGame> PlayingGame() {
     auto game = std::make_shared<BenchGame>();
     if (game->StartWindow() != 0)
         std::exit(1);
-    game->ChangeState(Playing);
+    game->ChangeState(GameState::Playing);
     for (int i = 0; i < 30; ++i)
         game->StepOnce();
     return game;
@@ -51,17 +51,18 @@ public:
         heroMoving = Load("assets/trund.png", Alpha);
         heroIdle = Load("assets/trund-idle.png", AsLoaded);
         font = TTF_OpenFont("assets/smileymonster.ttf", 14);
-        for (int i = 0; i < 2; ++i)
-            draws.push_back({sky, Box(*game.backgrounds[i])});
-        for (int i = 0; i < game.meteorCount; ++i)
-            draws.push_back({meteor, Box(*game.meteors[i])});
-        for (int i = 0; i < game.pebbleCount; ++i)
-            draws.push_back({pebble, Box(*game.pebbles[i])});
-        for (int i = 0; i < game.beeCount; ++i)
-            if (game.bees[i]->IsActive())
-                draws.push_back({bee, Box(*game.bees[i])});
-        draws.push_back({game.hero->GetMotion() == Standing ? heroIdle : heroMoving, Box(*game.hero)});
-        std::snprintf(status, sizeof status, "Level: %d, Score: %d", game.level, game.score);
+        const PlayField& play = *game.Field();
+        for (const auto& skyObject : play.backgrounds)
+            draws.push_back({sky, Box(*skyObject)});
+        for (const auto& rock : play.meteors)
+            draws.push_back({meteor, Box(*rock)});
+        for (const auto& stone : play.pebbles)
+            draws.push_back({pebble, Box(*stone)});
+        for (const auto& flying : play.bees)
+            if (flying->IsActive())
+                draws.push_back({bee, Box(*flying)});
+        draws.push_back({play.hero->GetMotion() == HeroMotion::Standing ? heroIdle : heroMoving, Box(*play.hero)});
+        std::snprintf(status, sizeof status, "Level: %d, Score: %d", game.GetLevel(), game.GetScore());
     }
     ~RawFrame() {
         for (SDL_Surface* picture : {sky, meteor, pebble, bee, heroMoving, heroIdle})

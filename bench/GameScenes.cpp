@@ -31,7 +31,7 @@ void WriteScoreFile() {
 }
 
 // Builds a fresh game of each state again and again, as the keys do.
-Scene StateScene(int state) {
+Scene StateScene(GameState state) {
     auto game = StartedGame();
     WriteScoreFile();
     Scene scene;
@@ -52,14 +52,14 @@ void AddGameScenes(std::vector<SceneMaker>& scenes) {
                       [] {
                           auto state = std::make_shared<StepState>();
                           state->game = StartedGame();
-                          state->game->ChangeState(Playing);
+                          state->game->ChangeState(GameState::Playing);
                           Scene scene;
                           // Left alone the hero bounces on its first pebble; a lost game (none so
                           // far) would be replaced at once and counted.
                           scene.run = [s = state.get()] {
                               s->game->StepOnce();
-                              if (s->game->state != Playing) {
-                                  s->game->ChangeState(Playing);
+                              if (s->game->GetState() != GameState::Playing) {
+                                  s->game->ChangeState(GameState::Playing);
                                   ++s->restarts;
                               }
                           };
@@ -71,15 +71,15 @@ void AddGameScenes(std::vector<SceneMaker>& scenes) {
                       true});
     scenes.push_back({"Game/NewGame",
                       [] {
-                          Scene scene = StateScene(Playing);
+                          Scene scene = StateScene(GameState::Playing);
                           auto* game = static_cast<BenchGame*>(scene.state.get());
-                          game->ChangeState(Playing);  // every picture decoded once before
+                          game->ChangeState(GameState::Playing);  // every picture decoded once before
                           return scene;
                       },
                       true});
     scenes.push_back({"Game/NewGameCold",
                       [] {
-                          Scene scene = StateScene(Playing);
+                          Scene scene = StateScene(GameState::Playing);
                           // The cache lets go of everything; the play field of the last run lets
                           // go of its pictures when the next one replaces it, so each run decodes.
                           scene.reset = [] { PictureCache::Shared().Clear(); };
@@ -89,20 +89,19 @@ void AddGameScenes(std::vector<SceneMaker>& scenes) {
     scenes.push_back({"Game/BuildPlayField",
                       [] {
                           auto game = StartedGame();
-                          game->ChangeState(Playing);
+                          game->ChangeState(GameState::Playing);
                           Scene scene;
                           scene.reset = [g = game.get()] {
                               g->DestroyObjects();
-                              g->ReleasePlayLists();
                           };
                           scene.run = [g = game.get()] { g->BuildPlayField(); };
                           scene.state = game;
                           return scene;
                       },
                       false});
-    scenes.push_back({"Game/CreateObjects/Menu", [] { return StateScene(Menu); }, false});
-    scenes.push_back({"Game/CreateObjects/GameOver", [] { return StateScene(GameOver); }, false});
-    scenes.push_back({"Game/CreateObjects/HighScores", [] { return StateScene(HighScores); }, false});
+    scenes.push_back({"Game/CreateObjects/Menu", [] { return StateScene(GameState::Menu); }, false});
+    scenes.push_back({"Game/CreateObjects/GameOver", [] { return StateScene(GameState::GameOver); }, false});
+    scenes.push_back({"Game/CreateObjects/HighScores", [] { return StateScene(GameState::HighScores); }, false});
     scenes.push_back({"Scores/LoadSortSave",
                       [] {
                           auto game = StartedGame();

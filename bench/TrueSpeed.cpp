@@ -25,21 +25,21 @@ public:
     explicit TimedGame(double seconds) : duration(std::chrono::duration<double>(seconds)) {}
 
     void Begin() {
-        ChangeState(Playing);
+        ChangeState(GameState::Playing);
         start = Clock::now();
     }
 
     void Step() override {
-        const int before = gameClock;
+        const int before = GetClock();
         MyProjectMain::Step();
-        if (gameClock == before)
+        if (GetClock() == before)
             return;
         const Clock::time_point now = Clock::now();
         stepTimes.push_back(now);
-        if (state != Playing) {
+        if (GetState() != GameState::Playing) {
             // Lost: straight into a new game, as a player pressing Enter would be.
             ++newGames;
-            ChangeState(Playing);
+            ChangeState(GameState::Playing);
         }
         if (now - start >= duration)
             exitCode = 0;

@@ -30,12 +30,12 @@ BaseEngine::BaseEngine(int objectSlots)
       tickSource([] { return static_cast<int>(SDL_GetTicks()); }) {}
 
 BaseEngine::~BaseEngine() {
-    BaseEngine::DestroyObjects();
     if (background != nullptr) {
         SDL_FreeSurface(background);
         background = nullptr;
     }
-    // The update pool and the font cache (which closes its fonts) go with the members.
+    // The update pool and the font cache (which closes its fonts) go with the members; the listed
+    // objects belong to whoever built them.
 }
 
 void BaseEngine::SetTickSource(std::function<int()> source) {
@@ -131,14 +131,12 @@ int BaseEngine::IsKeyDown(int key) const {
 
 void BaseEngine::DestroyObjects() {
     objectsChanged = 1;
-    if (objects == nullptr)
-        return;
-    for (int i = 0; objects[i] != nullptr; ++i) {
-        delete objects[i];
-        objects[i] = nullptr;
-    }
-    delete[] objects;
-    objects = nullptr;
+    objects.clear();
+}
+
+void BaseEngine::SetObjects(std::vector<DisplayableObject*> list) {
+    objectsChanged = 1;
+    objects = std::move(list);
 }
 
 int BaseEngine::GetClock() { return tickTime; }
@@ -171,13 +169,11 @@ void BaseEngine::Step() {
     AdvanceObjects(tickTime);
 }
 
-// Walks the array, re-reading it at every index, and stops as soon as something replaced it.
+// Walks the list, re-reading it at every index, and stops as soon as something replaced it.
 template <typename Operation>
 void BaseEngine::ForEachObject(Operation operation) {
     objectsChanged = 0;
-    if (objects == nullptr)
-        return;
-    for (int i = 0; objects[i] != nullptr; ++i) {
+    for (size_t i = 0; i < objects.size(); ++i) {
         operation(objects[i]);
         if (objectsChanged != 0)
             return;

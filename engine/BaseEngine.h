@@ -2,11 +2,13 @@
 #pragma once
 
 #include "engine/FontCache.h"
+#include "engine/GameKeys.h"
 
 #include <SDL.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DisplayableObject;
 
@@ -14,7 +16,7 @@ class DisplayableObject;
 // and the window placement talk to SDL; everything else draws through the primitives below.
 class BaseEngine {
 public:
-    static constexpr int KeyTableSize = 324;  // SDL 1.2 key symbols 0 to 323
+    static constexpr int KeyTableSize = Key::Last + 1;  // one flag per SDL key symbol, 0 to Key::Last
 
     // `objectSlots` + 2 is the size of the update-rectangle pool. Touches no SDL function.
     explicit BaseEngine(int objectSlots);
@@ -23,7 +25,8 @@ public:
     BaseEngine& operator=(const BaseEngine&) = delete;
 
     // --- Overridable hooks, in slot order ---
-    // Deletes every object and the array; sets objectsChanged so running iterations stop.
+    // Forgets the listed objects (the engine never owns them: whoever built them frees them after
+    // this); sets objectsChanged so running iterations stop.
     virtual void DestroyObjects();
     // The time objects are advanced with; the base engine's is the pass's tick time.
     virtual int GetClock();
@@ -62,6 +65,13 @@ public:
     int IsKeyDown(int key) const;
     void EraseObjects();
 
+    // --- The objects drawn and advanced, in drawing order ---
+    // Lists the objects of the current state. They are borrowed: their owner keeps them alive
+    // while they are listed and calls DestroyObjects before it frees them. Sets objectsChanged.
+    void SetObjects(std::vector<DisplayableObject*> list);
+    int GetObjectCount() const { return static_cast<int>(objects.size()); }
+    DisplayableObject* GetObject(int index) const { return objects[static_cast<size_t>(index)]; }
+
     // --- Drawing primitives ---
     // A pool slot for a rectangle to update; an overflowed pool updates the whole window.
     SDL_Rect* NextUpdateRect();
@@ -99,8 +109,7 @@ public:
     int mouseUpY = 0;
     int mouseMoveX = 0;
     int mouseMoveY = 0;
-    int objectsChanged = 0;            // set when the object array is destroyed or replaced
-    DisplayableObject** objects = nullptr;  // null-terminated, drawing order; owned with its objects
+    int objectsChanged = 0;            // set when the object list is cleared or replaced
     FontCache fonts;
     FontEntry* defaultFont = nullptr;
     bool screenLocked = false;         // Render holds the screen lock
@@ -116,4 +125,5 @@ private:
     void ForEachObject(Operation operation);
 
     std::function<int()> tickSource;
+    std::vector<DisplayableObject*> objects;  // drawing order; borrowed, see SetObjects
 };

@@ -99,10 +99,8 @@ SDL_Rect* BaseEngine::NextUpdateRect() {
 }
 
 void BaseEngine::CollectUpdateRects() {
-    if (objects == nullptr)
-        return;
-    for (int i = 0; objects[i] != nullptr; ++i)
-        objects[i]->GetUpdateRect(NextUpdateRect());
+    for (DisplayableObject* object : objects)
+        object->GetUpdateRect(NextUpdateRect());
 }
 
 void BaseEngine::FillBackground(int colour) {

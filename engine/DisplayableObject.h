@@ -32,6 +32,22 @@ public:
     }
     int GetX() const { return x; }
     int GetY() const { return y; }
+
+    // A window coordinate as a box holds it: cut to SDL_Rect's signed 16-bit field, wrapping
+    // round like every box coordinate of the game.
+    static Sint16 BoxCoordinate(int value) { return static_cast<Sint16>(value); }
+    // The object's box: its position cut to 16 bits, and its drawn size.
+    SDL_Rect GetBox() const {
+        return SDL_Rect{BoxCoordinate(x), BoxCoordinate(y), static_cast<Uint16>(width),
+                        static_cast<Uint16>(height)};
+    }
+    // A part of the box (a body, a landing strip): offset from the box's corner, the sums cut
+    // to 16 bits like the box's own.
+    SDL_Rect GetInnerBox(int offsetX, int offsetY, int innerWidth, int innerHeight) const {
+        const SDL_Rect box = GetBox();
+        return SDL_Rect{BoxCoordinate(box.x + offsetX), BoxCoordinate(box.y + offsetY),
+                        static_cast<Uint16>(innerWidth), static_cast<Uint16>(innerHeight)};
+    }
     // Moves the object down by the distance (negative moves it up).
     void ShiftDown(int distance) { y += distance; }
 

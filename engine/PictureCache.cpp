@@ -84,17 +84,13 @@ SDL_Surface* PictureCache::Convert(SDL_Surface* loaded, Form form) {
         return SDL_DisplayFormat(loaded);
     if (form == DisplayAlpha)
         return SDL_DisplayFormatAlpha(loaded);
+    // A plain blit onto the new, zero-filled surface: a picture with an alpha channel blends onto
+    // black and leaves the copy's alpha byte at 0; one without sets it opaque.
     SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0x00FF0000,
                                              0x0000FF00, 0x000000FF, 0xFF000000);
     if (copy == nullptr)
         return nullptr;
-    // Copy the channels as they are, alpha included, instead of blending onto the copy; the
-    // shared picture gets its own alpha settings back afterwards.
-    const Uint32 alphaFlags = loaded->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
-    const Uint8 alpha = loaded->format->alpha;
-    SDL_SetAlpha(loaded, 0, SDL_ALPHA_OPAQUE);
     SDL_BlitSurface(loaded, nullptr, copy, nullptr);
-    SDL_SetAlpha(loaded, alphaFlags, alpha);
     return copy;
 }
 
@@ -118,6 +114,53 @@ SDL_Surface* PictureCache::AcquireLoaded(const char* path, const FileState& file
     return loaded;
 }
 
+bool PictureCache::FormKey(const FileState& file, Form form, Key& key) {
+    key = Key{file.device, file.inode, form, 0, 0, 0, 0};
+    if (form == Display || form == DisplayAlpha) {
+        const SDL_Surface* window = SDL_GetVideoSurface();
+        if (window == nullptr)
+            return false;  // conversion needs the window's format, as SDL_DisplayFormat does
+        const SDL_PixelFormat* format = window->format;
+        key.bitsPerPixel = format->BitsPerPixel;
+        key.redMask = format->Rmask;
+        key.greenMask = format->Gmask;
+        key.blueMask = format->Bmask;
+    }
+    return true;
+}
+
+SDL_Surface* PictureCache::AcquireConverted(SDL_Surface* loaded, Form form) {
+    if (loaded == nullptr)
+        return nullptr;
+    if (form == AsLoaded) {
+        ++loaded->refcount;
+        return loaded;
+    }
+    // The file this very picture was decoded from, while the cache still holds it as loaded.
+    const Entry* source = nullptr;
+    for (const auto& [key, entry] : entries)
+        if (key.form == AsLoaded && entry.surface == loaded)
+            source = &entry;
+    if (source == nullptr)
+        return Convert(loaded, form);
+    const FileState file = source->file;
+
+    Key key;
+    if (!FormKey(file, form, key))
+        return nullptr;
+    auto it = entries.find(key);
+    if (it != entries.end() && it->second.file.SameContent(file)) {
+        ++it->second.surface->refcount;
+        return it->second.surface;
+    }
+    SDL_Surface* converted = Convert(loaded, form);
+    if (converted == nullptr)
+        return nullptr;
+    Store(key, converted, file);
+    ++converted->refcount;
+    return converted;
+}
+
 SDL_Surface* PictureCache::Acquire(const char* path, Form form) {
     FileState file;
     if (!ReadFileState(path, file)) {
@@ -137,17 +180,9 @@ SDL_Surface* PictureCache::Acquire(const char* path, Form form) {
     if (form == AsLoaded)
         return AcquireLoaded(path, file);
 
-    Key key{file.device, file.inode, form, 0, 0, 0, 0};
-    if (form == Display || form == DisplayAlpha) {
-        const SDL_Surface* window = SDL_GetVideoSurface();
-        if (window == nullptr)
-            return nullptr;  // conversion needs the window's format, as SDL_DisplayFormat does
-        const SDL_PixelFormat* format = window->format;
-        key.bitsPerPixel = format->BitsPerPixel;
-        key.redMask = format->Rmask;
-        key.greenMask = format->Gmask;
-        key.blueMask = format->Bmask;
-    }
+    Key key;
+    if (!FormKey(file, form, key))
+        return nullptr;
     auto it = entries.find(key);
     if (it != entries.end() && it->second.file.SameContent(file)) {
         ++it->second.surface->refcount;

@@ -25,7 +25,9 @@ public:
         AsLoaded = 0,      // as SDL_image decodes it
         Display = 1,       // SDL_DisplayFormat: the window's format, no alpha channel
         DisplayAlpha = 2,  // SDL_DisplayFormatAlpha: the window's format with an alpha channel
-        Argb32 = 3,        // 32-bit 0xAARRGGBB, every channel copied as it is (alpha not blended)
+        Argb32 = 3,        // 32-bit 0xAARRGGBB made by a plain blit onto a zero-filled copy: see-through
+                           // pixels blend onto black, and the alpha byte of a picture with an
+                           // alpha channel stays 0
     };
 
     // The process's cache, used by every SpriteSurface and PixelImage.
@@ -42,6 +44,10 @@ public:
     // Null, printing nothing, when the file cannot be read or converted (the display forms need
     // the video mode set).
     SDL_Surface* Acquire(const char* path, Form form);
+    // A new reference to `loaded` in `form`, made from that very picture (never from a second
+    // read of its file). Shared with every other user when `loaded` is a picture this cache holds
+    // as loaded; otherwise a converted copy of the caller's own. Null when it cannot be converted.
+    SDL_Surface* AcquireConverted(SDL_Surface* loaded, Form form);
 
     // Drops the cache's own references; pictures still in use live on with their users.
     void Clear();
@@ -87,6 +93,9 @@ private:
     void Store(const Key& key, SDL_Surface* surface, const FileState& file);
     // Drops the cache's references to every form of the file.
     void Forget(const FileState& file);
+    // The key of `form` for the file, with the window's format for the display forms; false when
+    // a display form is asked for without a window.
+    static bool FormKey(const FileState& file, Form form, Key& key);
 
     std::map<Key, Entry> entries;
     int decodeCount = 0;

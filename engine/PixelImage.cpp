@@ -28,7 +28,8 @@ bool PixelImage::LoadFile(const char* path) {
     const int turnedHeight = (q % 2 == 1) ? w : h;
     const int newWidth = turnedWidth - cropL - cropR;
     const int newHeight = turnedHeight - cropT - cropB;
-    if (newWidth < 1 || newHeight < 1 || cropL < 0 || cropR < 0 || cropT < 0 || cropB < 0) {
+    // Negative crops would read outside the picture; crops that leave nothing give an empty image.
+    if (newWidth < 0 || newHeight < 0 || cropL < 0 || cropR < 0 || cropT < 0 || cropB < 0) {
         SDL_FreeSurface(copy);
         return false;
     }

@@ -22,8 +22,9 @@ public:
     static int imageCropBottom;
 
     // Loads the picture, turned and cropped by the settings above, replacing any held pixels.
-    // Returns false, printing nothing, when the file cannot be read or the crops leave nothing;
-    // the image then holds no pixels.
+    // Crops that leave no column or no row give an image of that size. Returns false, printing
+    // nothing, when the file cannot be read, a crop is negative or the crops together are wider
+    // or taller than the picture; the image then holds no pixels.
     bool LoadFile(const char* path);
     // Copies a width x height block from (sourceX, sourceY) of the image to (targetX, targetY) of
     // a 32-bit surface, clipped to the target and to the image; any other target is left alone.

@@ -10,27 +10,18 @@ void SpriteSurface::Release() {
         SDL_FreeSurface(surface);  // this sprite's reference; a shared picture lives on with the others
         surface = nullptr;
     }
-    loadedFromFile = nullptr;
 }
 
 bool SpriteSurface::LoadFile(const char* path) {
     Release();
     surface = PictureCache::Shared().Acquire(path, PictureCache::AsLoaded);
-    if (surface != nullptr) {
-        picturePath = path;
-        loadedFromFile = surface;
-    }
     return surface != nullptr;
 }
 
 SDL_Surface* SpriteSurface::Convert(PictureCache::Form form) {
-    SDL_Surface* converted = nullptr;
-    if (surface != nullptr && surface == loadedFromFile) {
-        // The picture as loaded from its file: its converted copy is shared too.
-        converted = PictureCache::Shared().Acquire(picturePath.c_str(), form);
-    } else if (surface != nullptr) {
-        converted = form == PictureCache::Display ? SDL_DisplayFormat(surface) : SDL_DisplayFormatAlpha(surface);
-    }
+    // The held picture itself is converted; the cache shares the result with every sprite that
+    // holds the same decoded picture.
+    SDL_Surface* converted = PictureCache::Shared().AcquireConverted(surface, form);
     Release();
     surface = converted;
     return surface;

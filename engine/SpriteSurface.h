@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include <string>
-
 // Holds one reference to its picture, which it gives back when it lets go of it (a new load, a
 // conversion, its destruction). Pictures read from files are decoded once per process and shared
 // through PictureCache::Shared() by every sprite that shows the same file in the same form, so
@@ -42,7 +40,4 @@ public:
 private:
     void Release();
     SDL_Surface* Convert(PictureCache::Form form);
-
-    std::string picturePath;                // the file the held picture was loaded from
-    SDL_Surface* loadedFromFile = nullptr;  // the as-loaded picture of picturePath, while it is held
 };

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as the high-score file, read, sorted, drawn, entered into and saved.
-#include "fuzz/FuzzWorkFolder.h"
+#include "fuzz/FuzzArguments.h"
 #include "fuzz/HighScoreFileCheck.h"
+#include "tests/support/WorkFolder.h"
 
 #include "engine/BaseEngine.h"
 #include "game/MyProjectMain.h"
@@ -16,13 +17,14 @@ namespace {
 struct FuzzSetup {
     FuzzSetup() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        if (!folder.IsReady() || engine.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
+        folder.CopyAsset("smileymonster.ttf");
+        if (engine.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
             std::fprintf(stderr, "high_score_file_fuzzer: cannot set up the working folder or engine\n");
             std::abort();
         }
         engine.defaultFont = engine.fonts.GetFont(MyProjectMain::FontPath, 14);
     }
-    FuzzWorkFolder folder{"smileymonster.ttf"};
+    WorkFolder folder;
     BaseEngine engine{6};
 };
 
@@ -31,7 +33,7 @@ FuzzSetup* setup = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    FuzzWorkFolder::AnchorArguments(argc, argv);
+    AnchorFuzzerArguments(argc, argv);
     static FuzzSetup made;
     setup = &made;
     return 0;

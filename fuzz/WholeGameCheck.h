@@ -1,10 +1,8 @@
 // Any bytes as a script of keys and clock moves, played through the game's real main loop, checked.
 #pragma once
 
+#include "engine/GameKeys.h"
 #include "game/MyProjectMain.h"
-#include "objects/InGameDashboard.h"
-#include "scores/LeaderBoard.h"
-#include "scores/TextInputObject.h"
 #include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
@@ -23,6 +21,14 @@
 // script ends with a quit request. Every pass checks the state and the object array; after the
 // run, Run's result and the score file are checked. Shared by the fuzzer and the tests.
 class WholeGameCheck {
+    // The game with what each state holds in view.
+    class CheckedGame : public MyProjectMain {
+    public:
+        using MyProjectMain::Board;
+        using MyProjectMain::Field;
+        using MyProjectMain::NameBox;
+    };
+
 public:
     static constexpr size_t MaxActions = 120;  // actions taken from one script
     static constexpr int MaxPasses = 1500;      // main-loop passes before the quit request
@@ -35,7 +41,7 @@ public:
         std::remove(LeaderBoard::FileName);
         std::remove(LeaderBoard::TempFileName);
 
-        MyProjectMain game;
+        CheckedGame game;
         current = &game;
         game.SetSeedSource([] { return Seed; });
         game.SetTickSource([this, &game] {
@@ -56,7 +62,7 @@ public:
         const int result = failure.empty() ? game.Run() : 0;
         if (failure.empty() && result != 0)
             Fail("Run returned " + std::to_string(result));
-        if (failure.empty() && !quitPushed && !(game.exitCode == 0 && QuitsOnQ(game.state)))
+        if (failure.empty() && !quitPushed && !(game.exitCode == 0 && QuitsOnQ(game.GetState())))
             Fail("the main loop ended without q or a quit request");
         if (failure.empty())
             CheckScoreFile(game);
@@ -77,21 +83,20 @@ private:
         int key;
     };
 
-    // SDL 1.2 key symbols.
-    static constexpr int Backspace = 8;
-    static constexpr int Enter = 13;
-    static constexpr int Space = 32;
-    static constexpr int Right = 275;
-    static constexpr int Left = 276;
+    static constexpr int Backspace = Key::Backspace;
+    static constexpr int Enter = Key::Enter;
+    static constexpr int Space = Key::Space;
+    static constexpr int Right = Key::Right;
+    static constexpr int Left = Key::Left;
 
-    static bool QuitsOnQ(int state) { return state == Menu || state == HighScores; }
+    static bool QuitsOnQ(GameState state) { return state == GameState::Menu || state == GameState::HighScores; }
 
     static Action ActionOf(uint8_t byte) {
         static const Action table[] = {
             {Op::Tap, Enter},       {Op::Tap, Enter},         {Op::Tap, Enter},
-            {Op::Tap, 'c'},         {Op::Tap, 'h'},           {Op::Tap, 'h'},
-            {Op::Tap, 'm'},         {Op::Tap, 'p'},           {Op::Tap, 'p'},
-            {Op::Tap, 'q'},         {Op::Press, Left},        {Op::Release, Left},
+            {Op::Tap, Key::C},      {Op::Tap, Key::H},        {Op::Tap, Key::H},
+            {Op::Tap, Key::M},      {Op::Tap, Key::P},        {Op::Tap, Key::P},
+            {Op::Tap, Key::Q},      {Op::Press, Left},        {Op::Release, Left},
             {Op::Press, Right},     {Op::Release, Right},     {Op::Tap, Space},
             {Op::Press, Space},     {Op::Release, Space},     {Op::Letter, 0},
             {Op::Letter, 0},        {Op::Digit, 0},           {Op::Tap, Backspace},
@@ -107,8 +112,12 @@ private:
     // event's symbol is an SDLKey, which holds 0 to 511 (no SDL event carries more); larger
     // values would make the event itself invalid.
     static int OtherKey(uint8_t byte) {
-        static const int keys[] = {0, 9, 27, 65, 127, 200, 256, 271, 273, 274, 282, 304, 323, 324,
-                                   400, 511};
+        constexpr int LargestSymbol = (1 << 9) - 1;
+        constexpr int UpperCaseA = Key::A - ('a' - 'A');  // a code SDL never sends
+        static const int keys[] = {0, SDLK_TAB, Key::Escape, UpperCaseA, SDLK_DELETE, SDLK_WORLD_40,
+                                   SDLK_KP0, SDLK_KP_ENTER, SDLK_UP, SDLK_DOWN, SDLK_F1, SDLK_LSHIFT,
+                                   Key::Last, Key::Last + 1, (Key::Last + LargestSymbol) / 2,
+                                   LargestSymbol};
         return keys[byte % (sizeof keys / sizeof keys[0])];
     }
 
@@ -125,7 +134,7 @@ private:
     int NextByte() { return cursor < size ? data[cursor++] : 0; }
 
     // Called at the start of every main-loop pass, before the pass reads its events.
-    void Pass(MyProjectMain& game) {
+    void Pass(CheckedGame& game) {
         ++passes;
         Observe(game);
         if (!failure.empty())
@@ -137,7 +146,7 @@ private:
         }
         if (holdPasses > 0) {
             // Holding the right arrow until the game is lost (or the hold runs out).
-            if (game.state == Playing && --holdPasses > 0)
+            if (game.GetState() == GameState::Playing && --holdPasses > 0)
                 return;
             holdPasses = 0;
             PushKey(Right, false);
@@ -165,10 +174,10 @@ private:
             PushKey(action.key, false);
             break;
         case Op::Letter:
-            PushTap('a' + NextByte() % 26);
+            PushTap(Key::A + NextByte() % 26);
             break;
         case Op::Digit:
-            PushTap('0' + NextByte() % 10);
+            PushTap(Key::Digit0 + NextByte() % 10);
             break;
         case Op::OtherKey: {
             const int key = OtherKey(static_cast<uint8_t>(NextByte()));
@@ -180,7 +189,7 @@ private:
             waitPasses = NextByte() % 64;
             break;
         case Op::PlayUntilOver:
-            if (game.state == Playing) {
+            if (game.GetState() == GameState::Playing) {
                 PushKey(Right, true);
                 holdPasses = 600;
             }
@@ -212,52 +221,51 @@ private:
     }
 
     // The state and the object array as the pass finds them.
-    void Observe(MyProjectMain& game) {
-        const int state = game.state;
-        if (state < Menu || state > HighScores) {
-            Fail("state " + std::to_string(state));
+    void Observe(CheckedGame& game) {
+        const GameState state = game.GetState();
+        const int number = static_cast<int>(state);
+        if (number < static_cast<int>(GameState::Menu) || number > static_cast<int>(GameState::HighScores)) {
+            Fail("state " + std::to_string(number));
             return;
         }
-        statesSeen |= 1u << state;
-        if (game.objects == nullptr) {
-            Fail("no object array");
-            return;
-        }
-        const int playObjects = game.pebbleCount + game.meteorCount + game.beeCount + 4;
+        statesSeen |= 1u << number;
+        const int playObjects = PlayField::PebbleCount + PlayField::MeteorCount + PlayField::BeeCount + 4;
         int count = 0;
-        while (count <= playObjects && game.objects[count] != nullptr)
-            ++count;
+        for (int i = 0; i < game.GetObjectCount(); ++i)
+            count += game.GetObject(i) != nullptr ? 1 : 0;
+        if (count != game.GetObjectCount())
+            Fail("a null object in the list");
         int expected = 0;
         switch (state) {
-        case Playing:
-        case Paused:
-            expected = playObjects;  // in an array of playObjects + 1 slots, the last one null
-            if (game.hero == nullptr || game.dashboard == nullptr)
+        case GameState::Playing:
+        case GameState::Paused:
+            expected = playObjects;
+            if (game.Field() == nullptr || !game.Field()->hero || !game.Field()->dashboard)
                 Fail("a game in play without its hero or dashboard");
-            else if (game.dashboard->IsPaused() != (state == Paused))
+            else if (game.Field()->dashboard->IsPaused() != (state == GameState::Paused))
                 Fail("the dashboard's pause flag disagrees with the state");
             break;
-        case GameOver:
+        case GameState::GameOver:
             expected = 1;
-            if (count >= 1 && game.objects[0] != game.nameBox)
+            if (count >= 1 && game.GetObject(0) != game.NameBox())
                 Fail("the game-over object is not the name box");
             break;
-        case HighScores:
+        case GameState::HighScores:
             expected = 1;
-            if (count >= 1 && game.objects[0] != game.leaderBoard)
+            if (count >= 1 && game.GetObject(0) != game.Board())
                 Fail("the high-score object is not the score table");
             break;
         default:
             break;
         }
         if (count != expected)
-            Fail("state " + std::to_string(state) + " with " + std::to_string(count) +
+            Fail("state " + std::to_string(number) + " with " + std::to_string(count) +
                  " objects instead of " + std::to_string(expected));
-        if (game.gameClock < lastClock)
+        if (game.GetClock() < lastClock)
             Fail("the game clock went back");
-        if (state == Paused && lastState == Paused && game.gameClock != lastClock)
+        if (state == GameState::Paused && lastState == GameState::Paused && game.GetClock() != lastClock)
             Fail("the game clock moved during a pause");
-        lastClock = game.gameClock;
+        lastClock = game.GetClock();
         lastState = state;
     }
 
@@ -308,8 +316,8 @@ private:
     bool quitPushed = false;
     int quitPass = 0;
     int lastClock = 0;
-    int lastState = Menu;
+    GameState lastState = GameState::Menu;
     unsigned statesSeen = 0;
-    MyProjectMain* current = nullptr;
+    CheckedGame* current = nullptr;
     std::string failure;
 };

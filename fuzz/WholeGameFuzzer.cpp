@@ -1,20 +1,23 @@
 // libFuzzer target: any bytes as a script of keys and clock moves, played through the whole game.
-#include "fuzz/FuzzWorkFolder.h"
+#include "fuzz/FuzzArguments.h"
 #include "fuzz/WholeGameCheck.h"
+#include "tests/support/WorkFolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    FuzzWorkFolder::AnchorArguments(argc, argv);
-    // One working folder per process with every picture and the font.
-    static FuzzWorkFolder folder{"trund.png", "trund-idle.png", "pebble.png", "bee.png",
-                                 "meteor.png", "bg-home.jpg", "bg-game-clouds.jpg",
-                                 "bg-pause.jpg", "bg-game-over.jpg", "bg-newhighscore.jpg",
-                                 "bg-highscore.jpg", "smileymonster.ttf"};
-    if (!folder.IsReady()) {
-        std::fprintf(stderr, "whole_game_fuzzer: cannot set up the working folder\n");
+    AnchorFuzzerArguments(argc, argv);
+    // One working folder per process with every picture and the font, removed at exit.
+    static std::unique_ptr<WorkFolder> folder;
+    try {
+        folder = std::make_unique<WorkFolder>();
+        folder->CopyAllAssets();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "whole_game_fuzzer: cannot set up the working folder: %s\n", error.what());
         std::abort();
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);

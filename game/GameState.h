@@ -1,7 +1,7 @@
 // The five states of the game.
 #pragma once
 
-enum GameState : int {
+enum class GameState : int {
     Menu = 0,
     Paused = 1,
     Playing = 2,

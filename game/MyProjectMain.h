@@ -3,21 +3,22 @@
 
 #include "engine/BaseEngine.h"
 #include "game/GameState.h"
+#include "game/PlayField.h"
+#include "scores/LeaderBoard.h"
+#include "scores/TextInputObject.h"
 
 #include <SDL.h>
 
 #include <functional>
 #include <memory>
 
-class HeroObject;
-class PebbleObject;
-class MeteorObject;
-class ObstacleObject;
-class ScrollingBgObject;
-class InGameDashboard;
-class LeaderBoard;
-class TextInputObject;
-
+// The engine subclass that is the game. It owns what each state shows (the play field while a
+// game is in play or paused, the name box at game over) and, in every state, a score table; the
+// engine only borrows them for drawing and advancing.
+//
+// Its sources are split by concern: MyProjectMainStates.cpp (states, keys, backgrounds, texts),
+// MyProjectMainPlayField.cpp (building a play field), MyProjectMainStep.cpp (the 10 ms step),
+// MyProjectMainRespawn.cpp (pebbles, meteors and skies coming back, bees).
 class MyProjectMain : public BaseEngine {
 public:
     static constexpr const char* FontPath = "assets/smileymonster.ttf";
@@ -26,8 +27,10 @@ public:
     MyProjectMain();
     ~MyProjectMain() override;
 
-    int GetClock() override;
+    int GetClock() override;  // the game clock
     void OnKeyDown(int key) override;
+    // Forgets the listed objects and frees the play field and the name box.
+    void DestroyObjects() override;
     int CreateObjects() override;
     void PaintBackground() override;
     void Step() override;
@@ -36,43 +39,27 @@ public:
     // Where each new play field seeds rand(): the calendar time unless a test fixes it.
     void SetSeedSource(std::function<unsigned()> source);
 
-    // --- Game data (read by tests and tools; the typed pointers do not own) ---
-    int gameClock = 0;          // ms of game time; +10 per step in every state but Paused
-    int score = 0;              // scrolling steps of the current game
-    int level = 1;              // +1 every 200 points
-    int pebbleCount = 25;
-    int meteorCount = 6;
-    int beeCount = 2;
-    bool slidingPebbleOnWay = false;  // a sliding pebble has not yet left the bottom
-    int slidingPebbleCount = 0;
-    int slidingPebbleLimit = 2;
-    char playerName[20] = "trund";    // offered in the name box; at most 19 characters
-    int state = Menu;                 // a GameState
-    InGameDashboard* dashboard = nullptr;
-    HeroObject* hero = nullptr;
-    SDL_Rect placementRect{0, 0, 0, 0};  // x, y: reference pebble; w: range of pebble x; h: gap bound
-    PebbleObject** pebbles = nullptr;
-    PebbleObject* standingPebble = nullptr;
-    PebbleObject* topPebble = nullptr;
-    ScrollingBgObject** backgrounds = nullptr;
-    MeteorObject* topMeteor = nullptr;
-    MeteorObject** meteors = nullptr;
-    ObstacleObject** bees = nullptr;
-    LeaderBoard* leaderBoard = nullptr;  // owned by the game except in HighScores (then the array's)
-    TextInputObject* nameBox = nullptr;  // only in GameOver
+    GameState GetState() const { return state; }
+    int GetScore() const { return score; }
+    int GetLevel() const { return level; }
+    const char* GetPlayerName() const { return playerName; }
 
 protected:
-    // The steps below are the game's own; they are reachable from subclasses so that each can
-    // be exercised on its own.
+    // What each state holds, for subclasses that look inside (tests, tools); null where the
+    // state has none.
+    PlayField* Field() const { return field.get(); }
+    LeaderBoard* Board() const { return leaderBoard.get(); }
+    TextInputObject* NameBox() const { return nameBox.get(); }
+    SDL_Rect& PlacementRect() { return placementRect; }
+    void SetScore(int value) { score = value; }
+    void SetLevel(int value) { level = value; }
+    void SetClock(int value) { gameClock = value; }
+    // Copies at most 19 characters.
+    void SetPlayerName(const char* name);
 
     // States and keys
-    void ChangeState(int newState);
+    void ChangeState(GameState newState);
     void EnterScore();
-    void BuildGameOverObjects();
-    void BuildHighScoreObjects();
-    void ReleaseLeaderBoard();
-    // Frees the lists of the play field and clears every reference to its (already deleted) objects.
-    void ReleasePlayLists();
 
     // Play field
     void BuildPlayField();
@@ -91,7 +78,17 @@ protected:
     void UpdateBees();
 
 private:
+    void BuildGameOverObjects();
+    void BuildHighScoreObjects();
+
+    GameState state = GameState::Menu;
+    int gameClock = 0;                // ms of game time; +10 per step in every state but Paused
+    int score = 0;                    // scrolling steps of the current game
+    int level = 1;                    // +1 every 200 points
+    char playerName[20] = "trund";    // offered in the name box; at most 19 characters
+    SDL_Rect placementRect{0, 0, 0, 0};  // x, y: reference pebble; w: range of pebble x; h: gap bound
+    std::unique_ptr<PlayField> field;          // Playing and Paused
+    std::unique_ptr<TextInputObject> nameBox;  // GameOver
+    std::unique_ptr<LeaderBoard> leaderBoard;  // made fresh by every CreateObjects
     std::function<unsigned()> seedSource;
-    // The score table while the game owns it; empty in HighScores, where the object array owns it.
-    std::unique_ptr<LeaderBoard> ownedLeaderBoard;
 };

@@ -1,19 +1,11 @@
 // Building the play field of a new game: backgrounds, meteors, pebbles, bees, hero and dashboard.
 #include "game/MyProjectMain.h"
 
-#include "objects/HeroObject.h"
-#include "objects/InGameDashboard.h"
-#include "objects/MeteorObject.h"
-#include "objects/ObstacleObject.h"
-#include "objects/PebbleObject.h"
-#include "objects/ScrollingBgObject.h"
-
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
-constexpr int PebbleWidth = 89;    // px; a pebble never sticks out on the right
 constexpr int BaseGapBound = 160;  // px; base gaps are drawn from 0.8 of it up to it, excluded
 constexpr int BeeStartX = 100;     // where the sleeping bees wait
 constexpr int BeeStartY = 100;
@@ -32,8 +24,8 @@ void MyProjectMain::PlacePebbleAboveTop(int& newX, int& newY) {
     newX = std::rand() % placementRect.w + 1;
     const int r = std::rand() % (placementRect.h - minGap);
     const int gap = static_cast<int>(static_cast<float>(minGap + r) * factor);
-    const SDL_Rect top = topPebble->GetBox();
-    newY = static_cast<Sint16>(top.y - gap);
+    const SDL_Rect top = field->topPebble->GetBox();
+    newY = DisplayableObject::BoxCoordinate(top.y - gap);
 }
 
 // Two draws, x then the spacing; the new meteor's bottom edge lies 50 to 99 px above the top
@@ -41,79 +33,64 @@ void MyProjectMain::PlacePebbleAboveTop(int& newX, int& newY) {
 void MyProjectMain::PlaceMeteorAboveTop(int& newX, int& newY) {
     newX = std::rand() % (screenWidth - 40) + 1;
     const int spacing = std::rand() % 50 + 50;
-    const SDL_Rect top = topMeteor->GetBox();
-    newY = static_cast<Sint16>(top.y - top.h - spacing);
+    const SDL_Rect top = field->topMeteor->GetBox();
+    newY = DisplayableObject::BoxCoordinate(top.y - top.h - spacing);
 }
 
 void MyProjectMain::BuildPlayField() {
-    const int slotCount = pebbleCount + meteorCount + beeCount + 5;
-    objects = new DisplayableObject*[slotCount]();
+    field = std::make_unique<PlayField>();
+    PlayField& play = *field;
     level = 1;
     score = 0;
-    slidingPebbleOnWay = false;
-    slidingPebbleCount = 0;
-    ReleaseLeaderBoard();
 
-    placementRect = SDL_Rect{static_cast<Sint16>(screenWidth / 2), static_cast<Sint16>(screenHeight),
-                             static_cast<Uint16>(screenWidth - PebbleWidth),
+    placementRect = SDL_Rect{DisplayableObject::BoxCoordinate(screenWidth / 2),
+                             DisplayableObject::BoxCoordinate(screenHeight),
+                             static_cast<Uint16>(screenWidth - PebbleObject::Width),
                              static_cast<Uint16>(BaseGapBound)};
 
     // Stand-ins below the window for the object "placed before" the first meteor and pebble;
-    // never in the array, released as soon as a real one has taken their place.
-    auto referenceMeteor = std::make_unique<MeteorObject>(this, 0, 0, placementRect.y);
-    topMeteor = referenceMeteor.get();
-    auto referencePebble = std::make_unique<PebbleObject>(this, 0, placementRect.x, placementRect.y);
-    topPebble = referencePebble.get();
+    // never listed, released as soon as a real one has taken their place.
+    auto referenceMeteor = std::make_unique<MeteorObject>(this, 0, placementRect.y);
+    play.topMeteor = referenceMeteor.get();
+    auto referencePebble = std::make_unique<PebbleObject>(this, placementRect.x, placementRect.y);
+    play.topPebble = referencePebble.get();
 
-    backgrounds = new ScrollingBgObject*[2]();
-    backgrounds[0] = new ScrollingBgObject(this);
-    backgrounds[1] = new ScrollingBgObject(this);
-    backgrounds[1]->MoveTo(0, -screenHeight);
-    objects[0] = backgrounds[0];
-    objects[1] = backgrounds[1];
-
-    pebbles = new PebbleObject*[pebbleCount]();
-    meteors = new MeteorObject*[meteorCount]();
-    bees = new ObstacleObject*[beeCount]();
+    play.backgrounds[0] = std::make_unique<ScrollingBgObject>(this);
+    play.backgrounds[1] = std::make_unique<ScrollingBgObject>(this);
+    play.backgrounds[1]->MoveTo(0, -screenHeight);
 
     std::srand(seedSource());
 
-    int slot = 2;
-    for (int j = 0; j < meteorCount; ++j) {
+    for (int j = 0; j < PlayField::MeteorCount; ++j) {
         int x = 0;
         int y = 0;
         PlaceMeteorAboveTop(x, y);
-        meteors[j] = new MeteorObject(this, j, x, y);
-        objects[slot++] = meteors[j];
-        topMeteor = meteors[j];
+        play.meteors.push_back(std::make_unique<MeteorObject>(this, x, y));
+        play.topMeteor = play.meteors.back().get();
         referenceMeteor.reset();
     }
     if (referenceMeteor)
-        topMeteor = nullptr;  // no meteor at all: nothing to place above
+        play.topMeteor = nullptr;  // no meteor at all: nothing to place above
 
-    for (int j = 0; j < pebbleCount; ++j) {
+    for (int j = 0; j < PlayField::PebbleCount; ++j) {
         int x = 0;
         int y = 0;
         PlacePebbleAboveTop(x, y);
         if (j == 0)
             y = static_cast<int>(screenHeight * 0.8);  // the first pebble always sits low, under the hero
-        pebbles[j] = new PebbleObject(this, j, x, y);
-        objects[slot++] = pebbles[j];
-        topPebble = pebbles[j];
+        play.pebbles.push_back(std::make_unique<PebbleObject>(this, x, y));
+        play.topPebble = play.pebbles.back().get();
         referencePebble.reset();
     }
 
-    for (int i = 0; i < beeCount; ++i) {
-        bees[i] = new ObstacleObject(this, BeeStartX, BeeStartY);
-        objects[slot++] = bees[i];
-    }
+    for (int i = 0; i < PlayField::BeeCount; ++i)
+        play.bees.push_back(std::make_unique<ObstacleObject>(this, BeeStartX, BeeStartY));
 
-    standingPebble = pebbles[0];
-    const SDL_Rect first = pebbles[0]->GetBox();
-    hero = new HeroObject(this, first.x, first.y);
-    hero->LandOn();  // stands on the first pebble for a moment, then jumps by itself
-    objects[slot++] = hero;
+    play.standingPebble = play.pebbles[0].get();
+    const SDL_Rect first = play.pebbles[0]->GetBox();
+    play.hero = std::make_unique<HeroObject>(this, first.x, first.y);
+    play.hero->LandOn();  // stands on the first pebble for a moment, then jumps by itself
 
-    dashboard = new InGameDashboard(this, score, level);
-    objects[slot] = dashboard;
+    play.dashboard = std::make_unique<InGameDashboard>(this, score, level);
+    SetObjects(play.DrawingOrder());
 }

@@ -2,11 +2,6 @@
 // sliding pebbles start and stop, and bees are sent in and taken out.
 #include "game/MyProjectMain.h"
 
-#include "objects/MeteorObject.h"
-#include "objects/ObstacleObject.h"
-#include "objects/PebbleObject.h"
-#include "objects/ScrollingBgObject.h"
-
 #include <cstdlib>
 
 namespace {
@@ -24,46 +19,47 @@ bool IsAboveWindow(const SDL_Rect& box) {
 }  // namespace
 
 void MyProjectMain::RecyclePebbles() {
-    for (int i = 0; i < pebbleCount; ++i) {
-        PebbleObject* pebble = pebbles[i];
+    PlayField& play = *field;
+    for (const auto& owned : play.pebbles) {
+        PebbleObject* pebble = owned.get();
         const SDL_Rect box = pebble->GetBox();
         if (IsAboveWindow(box)) {
             // A slide starts out of sight, and only once the previous sliding pebble has gone.
-            if (!pebble->IsSliding() && !slidingPebbleOnWay && slidingPebbleCount <= slidingPebbleLimit &&
-                std::rand() % SlideChance == 0) {
+            if (!pebble->IsSliding() && !play.slidingPebbleOnWay && std::rand() % SlideChance == 0) {
                 pebble->StartSliding();
-                ++slidingPebbleCount;
-                slidingPebbleOnWay = true;
+                ++play.slidingPebbleCount;
+                play.slidingPebbleOnWay = true;
             }
         } else if (box.y > screenHeight) {
             if (pebble->IsSliding()) {
                 pebble->StopSliding();
-                --slidingPebbleCount;
-                slidingPebbleOnWay = false;
+                --play.slidingPebbleCount;
+                play.slidingPebbleOnWay = false;
             }
             int x = 0;
             int y = 0;
             PlacePebbleAboveTop(x, y);
             pebble->MoveTo(x, y);
-            topPebble = pebble;
+            play.topPebble = pebble;
         }
     }
 }
 
 void MyProjectMain::RecycleMeteors() {
-    for (int i = 0; i < meteorCount; ++i) {
-        if (meteors[i]->GetBox().y > screenHeight) {
+    for (const auto& meteor : field->meteors) {
+        if (meteor->GetBox().y > screenHeight) {
             int x = 0;
             int y = 0;
             PlaceMeteorAboveTop(x, y);
-            meteors[i]->MoveTo(x, y);
-            topMeteor = meteors[i];
+            meteor->MoveTo(x, y);
+            field->topMeteor = meteor.get();
         }
     }
 }
 
 // Keeps the two window-high backgrounds stacked, so that the window stays covered.
 void MyProjectMain::WrapBackgrounds() {
+    auto& backgrounds = field->backgrounds;
     if (backgrounds[0]->GetY() > screenHeight)
         backgrounds[0]->MoveTo(0, backgrounds[1]->GetY() - screenHeight);
     if (backgrounds[1]->GetY() > screenHeight)
@@ -71,19 +67,20 @@ void MyProjectMain::WrapBackgrounds() {
 }
 
 void MyProjectMain::UpdateBees() {
-    for (int i = 0; i < beeCount; ++i) {
-        ObstacleObject* bee = bees[i];
+    auto& bees = field->bees;
+    for (size_t i = 0; i < bees.size(); ++i) {
+        ObstacleObject* bee = bees[i].get();
         if (!bee->IsActive()) {
             const int n = std::rand();
             if ((n % level) % 3 == 0) {
-                SDL_Rect start = topPebble->GetBox();
+                SDL_Rect start = field->topPebble->GetBox();
                 if (i > 0 && bees[i - 1]->IsActive()) {
                     const int spacing = std::rand() % BeeSpacingRange + BeeSpacingMin;
                     const SDL_Rect previous = bees[i - 1]->GetBox();
                     if (IsAboveWindow(previous))
-                        start.y = static_cast<Sint16>(start.y + spacing - previous.y);
+                        start.y = DisplayableObject::BoxCoordinate(start.y + spacing - previous.y);
                     else
-                        start.y = static_cast<Sint16>(start.y - spacing);
+                        start.y = DisplayableObject::BoxCoordinate(start.y - spacing);
                 }
                 bee->Activate(start);
             }

@@ -1,25 +1,15 @@
 // The game's states: the objects, background and texts of each, and the keys that move between them.
 #include "game/MyProjectMain.h"
 
+#include "engine/GameKeys.h"
 #include "engine/PixelImage.h"
-#include "objects/InGameDashboard.h"
-#include "scores/LeaderBoard.h"
 #include "scores/ScoreEntry.h"
-#include "scores/TextInputObject.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 namespace {
-
-// SDL 1.2 key symbols of the keys that change the state.
-constexpr int EnterKey = 13;
-constexpr int EditKey = 99;        // c
-constexpr int HighScoresKey = 104; // h
-constexpr int MenuKey = 109;       // m
-constexpr int PauseKey = 112;      // p
-constexpr int QuitKey = 113;       // q
 
 constexpr int DefaultFontSize = 14;  // points
 constexpr int ScoreFontSize = 50;    // points, the final score on the game-over screen
@@ -30,42 +20,40 @@ constexpr const char* PausedText = "sldklsklksdlkslkdlk";
 MyProjectMain::MyProjectMain()
     : BaseEngine(6), seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }) {}
 
-// The engine deletes the objects; what the game holds beside them (the lists and, outside
-// HighScores, the score table) goes here and with the members.
 MyProjectMain::~MyProjectMain() {
-    ReleasePlayLists();
+    // The engine must not keep pointers to the objects that go with the members.
+    BaseEngine::DestroyObjects();
 }
 
 void MyProjectMain::SetSeedSource(std::function<unsigned()> source) {
     seedSource = std::move(source);
 }
 
+void MyProjectMain::DestroyObjects() {
+    BaseEngine::DestroyObjects();
+    field.reset();
+    nameBox.reset();
+}
+
 int MyProjectMain::CreateObjects() {
-    objectsChanged = 1;
     DestroyObjects();
-    ReleasePlayLists();
 
     defaultFont = fonts.GetFont(FontPath, DefaultFontSize);
     fonts.OpenAll();
 
-    // A table left in the object array by HighScores died with the array just now; a table the
-    // game still owns is released by this reset.
-    ownedLeaderBoard.reset(new LeaderBoard(this));
-    leaderBoard = ownedLeaderBoard.get();
-    nameBox = nullptr;
+    leaderBoard = std::make_unique<LeaderBoard>(this);
 
     switch (state) {
-    case Playing:
+    case GameState::Playing:
         BuildPlayField();
         break;
-    case GameOver:
+    case GameState::GameOver:
         BuildGameOverObjects();
         break;
-    case HighScores:
+    case GameState::HighScores:
         BuildHighScoreObjects();
         break;
     default:  // Menu (Paused is never rebuilt): no object at all
-        objects = new DisplayableObject*[2]{nullptr, nullptr};
         break;
     }
 
@@ -76,64 +64,40 @@ int MyProjectMain::CreateObjects() {
 }
 
 void MyProjectMain::BuildGameOverObjects() {
-    objects = new DisplayableObject*[2]{nullptr, nullptr};
     leaderBoard->Load();
     leaderBoard->SortOnce();
     if (score > leaderBoard->GetBest().GetScore())
-        nameBox = new TextInputObject(this, playerName, 105, 445, 240, 45);
+        nameBox = std::make_unique<TextInputObject>(this, playerName, 105, 445, 240, 45);
     else
-        nameBox = new TextInputObject(this, playerName, 30, 435, 225, 40);
-    objects[0] = nameBox;
+        nameBox = std::make_unique<TextInputObject>(this, playerName, 30, 435, 225, 40);
+    SetObjects({nameBox.get()});
 }
 
 void MyProjectMain::BuildHighScoreObjects() {
-    objects = new DisplayableObject*[2]{nullptr, nullptr};
     leaderBoard->Load();
     leaderBoard->SortOnce();
-    // From here the array owns the table; leaderBoard keeps referring to it.
-    objects[0] = ownedLeaderBoard.release();
-}
-
-void MyProjectMain::ReleaseLeaderBoard() {
-    ownedLeaderBoard.reset();
-    leaderBoard = nullptr;
-}
-
-void MyProjectMain::ReleasePlayLists() {
-    delete[] pebbles;
-    delete[] meteors;
-    delete[] bees;
-    delete[] backgrounds;
-    pebbles = nullptr;
-    meteors = nullptr;
-    bees = nullptr;
-    backgrounds = nullptr;
-    hero = nullptr;
-    dashboard = nullptr;
-    standingPebble = nullptr;
-    topPebble = nullptr;
-    topMeteor = nullptr;
+    SetObjects({leaderBoard.get()});
 }
 
 void MyProjectMain::PaintBackground() {
     PixelImage picture;
     bool loaded = false;
     switch (state) {
-    case Menu:
+    case GameState::Menu:
         FillBackground(0x8AE2FF);
         loaded = picture.LoadFile("assets/bg-home.jpg");
         break;
-    case Playing:
+    case GameState::Playing:
         FillBackground(0xF5F0DB);
         loaded = picture.LoadFile("assets/bg-pause.jpg");
         break;
-    case GameOver:
+    case GameState::GameOver:
         FillBackground(0xC0B399);
         loaded = picture.LoadFile("assets/bg-game-over.jpg");
         if (leaderBoard != nullptr && score > leaderBoard->GetBest().GetScore())
             loaded = picture.LoadFile("assets/bg-newhighscore.jpg");
         break;
-    case HighScores:
+    case GameState::HighScores:
         FillBackground(0xC0B399);
         loaded = picture.LoadFile("assets/bg-highscore.jpg");
         break;
@@ -146,12 +110,12 @@ void MyProjectMain::PaintBackground() {
 }
 
 void MyProjectMain::DrawTexts() {
-    if (state == Paused) {
+    if (state == GameState::Paused) {
         CopyBackgroundArea(0, 0, screenWidth, screenHeight);
         DrawText(100, 300, PausedText, TextColour, defaultFont);
         *NextUpdateRect() = SDL_Rect{0, 0, static_cast<Uint16>(screenWidth),
                                      static_cast<Uint16>(screenHeight)};
-    } else if (state == GameOver && leaderBoard != nullptr) {
+    } else if (state == GameState::GameOver && leaderBoard != nullptr) {
         CopyBackgroundArea(0, 0, screenWidth, screenHeight);
         const int best = leaderBoard->GetBest().GetScore();
         char digits[16];
@@ -172,9 +136,13 @@ void MyProjectMain::DrawTexts() {
     wholeRedraw = true;
 }
 
-void MyProjectMain::ChangeState(int newState) {
+void MyProjectMain::ChangeState(GameState newState) {
     state = newState;
     CreateObjects();
+}
+
+void MyProjectMain::SetPlayerName(const char* name) {
+    std::snprintf(playerName, sizeof playerName, "%s", name != nullptr ? name : "");
 }
 
 // Copies the box's text into playerName and offers the score to the table, which saves the file
@@ -184,8 +152,7 @@ void MyProjectMain::EnterScore() {
         std::strncpy(playerName, nameBox->GetText(), sizeof playerName - 1);
         playerName[sizeof playerName - 1] = '\0';
     }
-    if (leaderBoard != nullptr)
-        leaderBoard->Submit(ScoreEntry(playerName, score));
+    leaderBoard->Submit(ScoreEntry(playerName, score));
 }
 
 void MyProjectMain::OnKeyDown(int key) {
@@ -194,43 +161,41 @@ void MyProjectMain::OnKeyDown(int key) {
         return;
     }
     switch (key) {
-    case EnterKey:
-        if (state == Menu || state == HighScores) {
-            ChangeState(Playing);
-        } else if (state == GameOver) {
+    case Key::Enter:
+        if (state == GameState::Menu || state == GameState::HighScores) {
+            ChangeState(GameState::Playing);
+        } else if (state == GameState::GameOver) {
             EnterScore();
-            ChangeState(Playing);
+            ChangeState(GameState::Playing);
         }
         break;
-    case EditKey:
-        if (state == GameOver && nameBox != nullptr)
+    case Key::C:
+        if (state == GameState::GameOver && nameBox != nullptr)
             nameBox->SetEditing(true);
         break;
-    case HighScoresKey:
-        if (state == Menu) {
-            ChangeState(HighScores);
-        } else if (state == GameOver) {
+    case Key::H:
+        if (state == GameState::Menu) {
+            ChangeState(GameState::HighScores);
+        } else if (state == GameState::GameOver) {
             EnterScore();
-            ChangeState(HighScores);
+            ChangeState(GameState::HighScores);
         }
         break;
-    case MenuKey:
-        if (state == Paused || state == GameOver || state == HighScores)
-            ChangeState(Menu);
+    case Key::M:
+        if (state == GameState::Paused || state == GameState::GameOver || state == GameState::HighScores)
+            ChangeState(GameState::Menu);
         break;
-    case PauseKey:
-        if (state == Paused) {
-            state = Playing;
-            if (dashboard != nullptr)
-                dashboard->SetPaused(false);
-        } else if (state == Playing) {
-            state = Paused;
-            if (dashboard != nullptr)
-                dashboard->SetPaused(true);
+    case Key::P:
+        if (state == GameState::Paused) {
+            state = GameState::Playing;
+            field->dashboard->SetPaused(false);
+        } else if (state == GameState::Playing) {
+            state = GameState::Paused;
+            field->dashboard->SetPaused(true);
         }
         break;
-    case QuitKey:
-        if (state == Menu || state == HighScores)
+    case Key::Q:
+        if (state == GameState::Menu || state == GameState::HighScores)
             exitCode = 0;
         break;
     default:

@@ -1,13 +1,6 @@
 // The 10 ms play step: the game clock, landings, bees and the fall, scrolling, score and level.
 #include "game/MyProjectMain.h"
 
-#include "objects/HeroObject.h"
-#include "objects/InGameDashboard.h"
-#include "objects/MeteorObject.h"
-#include "objects/ObstacleObject.h"
-#include "objects/PebbleObject.h"
-#include "objects/ScrollingBgObject.h"
-
 namespace {
 
 constexpr int StepMs = 10;          // game time per step
@@ -30,16 +23,16 @@ void MyProjectMain::Step() {
     if (tickTime < nextStepTime)
         return;
     // A paused game does not even take its turn, so the first pass after resuming steps at once.
-    if (state == Paused)
+    if (state == GameState::Paused)
         return;
     gameClock += StepMs;
     nextStepTime = tickTime + StepMs;  // a late pass makes one step; missed steps are not made up
     AdvanceObjects(GetClock());
-    if (state != Playing)
+    if (state != GameState::Playing)
         return;
 
     CheckCollisions();
-    if (state == GameOver) {
+    if (state == GameState::GameOver) {
         // The lost hero is never drawn: the game-over screen replaces the play field at once.
         CreateObjects();
         return;
@@ -53,47 +46,51 @@ void MyProjectMain::Step() {
 }
 
 void MyProjectMain::CheckCollisions() {
+    PlayField& play = *field;
+    HeroObject& hero = *play.hero;
     // Landing: the bottom edge of the body box strictly inside a landing strip, while falling.
     // Every pebble is tested, so when two qualify the later one in the list wins.
-    for (int i = 0; i < pebbleCount; ++i) {
-        const SDL_Rect landing = pebbles[i]->GetLandingBox();
-        const SDL_Rect body = hero->GetBodyBox();
+    for (const auto& pebble : play.pebbles) {
+        const SDL_Rect landing = pebble->GetLandingBox();
+        const SDL_Rect body = hero.GetBodyBox();
         const int feet = body.y + body.h;
         if (OverlapsHorizontally(landing, body) && landing.y < feet && feet < landing.y + landing.h &&
-            hero->GetMotion() == Falling) {
-            standingPebble = pebbles[i];
-            hero->LandOn();
+            hero.GetMotion() == HeroMotion::Falling) {
+            play.standingPebble = pebble.get();
+            hero.LandOn();
         }
     }
 
     // Bees, harmless while the super jump is armed.
-    if (!hero->IsSuperJumpArmed()) {
-        for (int i = 0; i < beeCount; ++i) {
-            if (!bees[i]->IsActive())
+    if (!hero.IsSuperJumpArmed()) {
+        for (const auto& bee : play.bees) {
+            if (!bee->IsActive())
                 continue;
-            const SDL_Rect bee = bees[i]->GetHitBox();
-            const SDL_Rect body = hero->GetBodyBox();
-            if (OverlapsHorizontally(bee, body) && body.y < bee.y + bee.h && bee.y < body.y + body.h) {
-                hero->SetMotion(Dead);
-                state = GameOver;
+            const SDL_Rect sting = bee->GetHitBox();
+            const SDL_Rect body = hero.GetBodyBox();
+            if (OverlapsHorizontally(sting, body) && body.y < sting.y + sting.h && sting.y < body.y + body.h) {
+                hero.SetMotion(HeroMotion::Dead);
+                state = GameState::GameOver;
             }
         }
     }
 
     // The fall: a hero whose top edge is below the window's bottom row is lost.
-    if (hero->GetBox().y > screenHeight) {
-        hero->SetMotion(Dead);
-        state = GameOver;
+    if (hero.GetBox().y > screenHeight) {
+        hero.SetMotion(HeroMotion::Dead);
+        state = GameState::GameOver;
     }
 }
 
 // Scrolls the scene down by an amount that grows with the square of the hero's distance from a
 // line near the bottom of the window; each scrolling step scores a point.
 void MyProjectMain::ScrollScene() {
-    const SDL_Rect heroBox = hero->GetBox();
+    PlayField& play = *field;
+    HeroObject& hero = *play.hero;
+    const SDL_Rect heroBox = hero.GetBox();
     const int bottom = heroBox.y + heroBox.h;
     const int line = static_cast<int>(screenHeight * 0.85);
-    const bool standingHigh = standingPebble->GetBox().y < line;
+    const bool standingHigh = play.standingPebble->GetBox().y < line;
     if (!standingHigh && !(screenHeight * 0.3 > bottom))
         return;
 
@@ -105,24 +102,24 @@ void MyProjectMain::ScrollScene() {
     // The backgrounds and meteors move slower than the play objects: depth.
     const int backgroundShift = static_cast<int>(amount * 0.5);
     const int meteorShift = static_cast<int>(amount * 0.7);
-    backgrounds[0]->ShiftDown(backgroundShift);
-    backgrounds[1]->ShiftDown(backgroundShift);
-    for (int i = 0; i < meteorCount; ++i)
-        meteors[i]->ShiftDown(meteorShift);
-    for (int i = 0; i < pebbleCount; ++i)
-        pebbles[i]->ShiftDown(amount);
-    for (int i = 0; i < beeCount; ++i)
-        if (bees[i]->IsActive())
-            bees[i]->ShiftDown(amount);
-    hero->ShiftDown(amount);
+    play.backgrounds[0]->ShiftDown(backgroundShift);
+    play.backgrounds[1]->ShiftDown(backgroundShift);
+    for (const auto& meteor : play.meteors)
+        meteor->ShiftDown(meteorShift);
+    for (const auto& pebble : play.pebbles)
+        pebble->ShiftDown(amount);
+    for (const auto& bee : play.bees)
+        if (bee->IsActive())
+            bee->ShiftDown(amount);
+    hero.ShiftDown(amount);
 
     ++score;
     if (score % PointsPerLevel == 0)
         ++level;
-    dashboard->SetScore(score);
-    dashboard->SetLevel(level);
+    play.dashboard->SetScore(score);
+    play.dashboard->SetLevel(level);
     if (level == SuperJumpLevel) {
-        dashboard->SetSuperJumpShown(true);
-        hero->SetSuperJumpAvailable(true);
+        play.dashboard->SetSuperJumpShown(true);
+        hero.SetSuperJumpAvailable(true);
     }
 }

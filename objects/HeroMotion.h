@@ -1,7 +1,7 @@
-// What the hero is doing; values shared by the hero and the play logic.
+// What the hero is doing; shared by the hero and the play logic.
 #pragma once
 
-enum HeroMotion : int {
+enum class HeroMotion : int {
     Dead = -1,
     Standing = 0,
     Falling = 1,

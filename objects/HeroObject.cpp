@@ -2,6 +2,7 @@
 #include "objects/HeroObject.h"
 
 #include "engine/BaseEngine.h"
+#include "engine/GameKeys.h"
 
 HeroObject::HeroObject(BaseEngine* owner, int left, int feetRow) : DisplayableObject(owner) {
     // Placed 80 px above a hero standing with its feet on row feetRow.
@@ -12,7 +13,7 @@ HeroObject::HeroObject(BaseEngine* owner, int left, int feetRow) : DisplayableOb
 }
 
 void HeroObject::Draw() {
-    SpriteSurface& sprite = motion == Standing ? idleSprite : movingSprite;
+    SpriteSurface& sprite = motion == HeroMotion::Standing ? idleSprite : movingSprite;
     sprite.Blit(engine->screen, 0, 0, x, y, Width, Height);
     RecordDrawnArea();
 }
@@ -25,34 +26,34 @@ void HeroObject::LandOn() {
 
 void HeroObject::ReadKeys() {
     // Held keys from the key table; a new direction cancels any speed the other way first.
-    if (engine->IsKeyDown(LeftKey)) {
+    if (engine->IsKeyDown(Key::Left)) {
         if (horizontalSpeed > 0.0f)
             horizontalSpeed = 0.0f;
         if (horizontalSpeed > -3.0f)
             horizontalSpeed -= 0.3f;
     }
-    if (engine->IsKeyDown(RightKey)) {
+    if (engine->IsKeyDown(Key::Right)) {
         if (horizontalSpeed < 0.0f)
             horizontalSpeed = 0.0f;
         if (horizontalSpeed < 3.0f)
             horizontalSpeed += 0.3f;
     }
     // Armed only on the way up (or standing); the flag lasts until the next jump begins.
-    if (engine->IsKeyDown(SpaceKey) && superJumpAvailable && (motion == Standing || motion == Rising))
+    if (engine->IsKeyDown(Key::Space) && superJumpAvailable && (motion == HeroMotion::Standing || motion == HeroMotion::Rising))
         superJumpArmed = true;
 }
 
 void HeroObject::Advance(int time) {
-    if (motion == Dead) {
+    if (motion == HeroMotion::Dead) {
         ++y;
-        engine->redrawPending = true;
+        RequestRedraw();
         return;
     }
 
     if (landingPending) {
         if (time <= landTime + landDelay) {
             // Standing on the pebble: frozen, keys unread, nothing to redraw for it.
-            motion = Standing;
+            motion = HeroMotion::Standing;
             return;
         }
         superJumpArmed = false;
@@ -68,9 +69,9 @@ void HeroObject::Advance(int time) {
     const int base = superJumpArmed ? 3000 : 900;
     const int speed = (base + 2 * (jumpStartTime - time)) / 100;
     if (speed < 0)
-        motion = Falling;
+        motion = HeroMotion::Falling;
     else if (speed > 0)
-        motion = Rising;
+        motion = HeroMotion::Rising;
     y -= speed;
 
     // Single precision throughout: truncation toward zero shortens rightward moves and
@@ -86,18 +87,5 @@ void HeroObject::Advance(int time) {
     else if (x > engine->screenWidth)
         x = 10;                           // wholly gone on the right: back at the left
 
-    engine->redrawPending = true;
-}
-
-SDL_Rect HeroObject::GetBox() {
-    box.x = static_cast<Sint16>(x);
-    box.y = static_cast<Sint16>(y);
-    return box;
-}
-
-SDL_Rect HeroObject::GetBodyBox() {
-    const SDL_Rect whole = GetBox();
-    // The sums wrap in the 16-bit fields like every other box coordinate.
-    return SDL_Rect{static_cast<Sint16>(whole.x + bodyBox.x), static_cast<Sint16>(whole.y + bodyBox.y),
-                    bodyBox.w, bodyBox.h};
+    RequestRedraw();
 }

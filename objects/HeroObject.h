@@ -11,9 +11,6 @@ class HeroObject : public DisplayableObject {
 public:
     static constexpr int Width = 60;
     static constexpr int Height = 75;
-    static constexpr int LeftKey = 276;   // SDL key symbols read from the engine's key table
-    static constexpr int RightKey = 275;
-    static constexpr int SpaceKey = 32;
 
     // x is the hero's left edge; its top edge goes to y - 155, 80 px above a hero standing on row y.
     HeroObject(BaseEngine* engine, int x, int y);
@@ -21,9 +18,9 @@ public:
     void Draw() override;
     void Advance(int time) override;
 
-    SDL_Rect GetBox();       // {x, y, 60, 75}
-    SDL_Rect GetBodyBox();   // {x + 15, y + 15, 42, 56}, the sums on 16-bit fields
-    int GetMotion() const { return motion; }
+    // The part of the box that lands and is hit: {x + 15, y + 15, 42, 56}.
+    SDL_Rect GetBodyBox() const { return GetInnerBox(15, 15, 42, 56); }
+    HeroMotion GetMotion() const { return motion; }
     bool IsSuperJumpArmed() const { return superJumpArmed; }
     bool IsSuperJumpAvailable() const { return superJumpAvailable; }
     float GetHorizontalSpeed() const { return horizontalSpeed; }
@@ -33,7 +30,7 @@ public:
 
     // Records the game clock as the landing time: the hero stands for landDelay, then jumps.
     void LandOn();
-    void SetMotion(int newMotion) { motion = newMotion; }
+    void SetMotion(HeroMotion newMotion) { motion = newMotion; }
     void SetSuperJumpAvailable(bool available) { superJumpAvailable = available; }
 
 private:
@@ -41,9 +38,7 @@ private:
 
     bool superJumpArmed = false;      // the current jump uses the super-jump curve
     bool superJumpAvailable = false;  // the space bar may arm the super jump
-    SDL_Rect bodyBox{15, 15, 42, 56}; // relative to the hero's top-left corner
-    SDL_Rect box{0, 0, Width, Height};
-    int motion = Standing;            // a HeroMotion
+    HeroMotion motion = HeroMotion::Standing;
     int jumpStartTime = 0;            // ms, game time at which the current jump began
     int landTime = 0;                 // ms, game time of the last landing; 0 once the jump began
     bool landingPending = false;      // a landing waits to become a stand, even one at clock 0

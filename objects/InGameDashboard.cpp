@@ -25,7 +25,7 @@ void InGameDashboard::Draw() {
     engine->DrawText(x + 10, y + 10, text, TextColour);
 
     if (superJumpShown)
-        engine->DrawText(engine->screenWidth - 200, y, "Super Jump Avaliable", NoticeColour);
+        engine->DrawText(engine->screenWidth - 200, y, "Super Jump Available", NoticeColour);
 
     RecordDrawnArea();
 }

@@ -5,8 +5,7 @@
 
 #include <cstdio>
 
-MeteorObject::MeteorObject(BaseEngine* owner, int index, int left, int top)
-    : DisplayableObject(owner), id(index) {
+MeteorObject::MeteorObject(BaseEngine* owner, int left, int top) : DisplayableObject(owner) {
     PlaceAt(left, top, Width, Height);
     if (sprite.LoadFile("assets/meteor.png")) {
         std::printf("Meteor Object Loaded \n");
@@ -21,10 +20,4 @@ void MeteorObject::Draw() {
 
 void MeteorObject::Advance(int /*time*/) {
     RequestRedraw();
-}
-
-SDL_Rect MeteorObject::GetBox() {
-    box.x = static_cast<Sint16>(x);
-    box.y = static_cast<Sint16>(y);
-    return box;
 }

@@ -33,29 +33,14 @@ void ObstacleObject::Advance(int time) {
     y += WeaveStep(time);
     // The path gives x only; y comes from the weave and the scrolling.
     x = motionPath.Follow(time);
-    engine->redrawPending = true;
+    RequestRedraw();
 }
 
 void ObstacleObject::Activate(SDL_Rect rect) {
-    y = rect.y - offsetAbove;
-    const int start = engine->GetClock();
-    motionPath.startTime = start;
-    motionPath.endTime = start + crossTime;
-    motionPath.fromX = engine->screenWidth - width;
-    motionPath.fromY = y;
-    motionPath.toX = 0;
-    motionPath.toY = y;
-    motionPath.currentX = motionPath.fromX;
-    motionPath.currentY = y;
+    y = rect.y - OffsetAbove;
+    motionPath.Start(engine->GetClock(), CrossTime, engine->screenWidth - width, y, 0, y);
+    // Where the path starts, so that the frame drawn before its next Advance shows the bee at
+    // the right edge and not where it waited; the path alone moves it from there.
+    x = motionPath.currentX;
     active = true;
-}
-
-SDL_Rect ObstacleObject::GetBox() {
-    box.x = static_cast<Sint16>(x);
-    box.y = static_cast<Sint16>(y);
-    return box;
-}
-
-SDL_Rect ObstacleObject::GetHitBox() {
-    return GetBox();
 }

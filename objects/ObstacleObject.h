@@ -19,24 +19,24 @@ public:
     // an inactive one does nothing.
     void Advance(int time) override;
 
-    // Flies from the right edge at rect.y - 40 (only y of the rect is used); x changes at the
-    // next Advance.
+    // Flies from the right edge at rect.y - 40 (only y of the rect is used), drawn at the start
+    // of its path from its first frame.
     void Activate(SDL_Rect rect);
     void Deactivate() { active = false; }
     bool IsActive() const { return active; }
 
-    SDL_Rect GetBox();     // {x, y, 25, 25}
-    SDL_Rect GetHitBox();  // {x, y, 25, 25}
+    // What a hero touches: the whole box.
+    SDL_Rect GetHitBox() const { return GetBox(); }
     const PathMotion& GetPath() const { return motionPath; }
 
     // The weave's vertical step at this game time: -1, 0 or 1 px.
     static int WeaveStep(int time);
 
 private:
+    static constexpr int OffsetAbove = 40;  // px above the row given to Activate
+    static constexpr int CrossTime = 3000;  // ms for one crossing of the window
+
     bool active = false;
-    int offsetAbove = 40;  // px above the row given to Activate
-    int crossTime = 3000;  // ms for one crossing of the window
     PathMotion motionPath;
-    SDL_Rect box{0, 0, Size, Size};
     SpriteSurface sprite;
 };

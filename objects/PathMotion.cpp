@@ -3,6 +3,17 @@
 
 #include <utility>
 
+void PathMotion::Start(int time, int duration, int newFromX, int newFromY, int newToX, int newToY) {
+    startTime = time;
+    endTime = time + duration;
+    fromX = newFromX;
+    fromY = newFromY;
+    toX = newToX;
+    toY = newToY;
+    currentX = newFromX;
+    currentY = newFromY;
+}
+
 void PathMotion::UpdatePosition(int time) {
     if (time <= startTime) {
         currentX = fromX;

@@ -4,6 +4,9 @@
 // All values are window pixels and game-clock milliseconds, in 32-bit integer arithmetic.
 class PathMotion {
 public:
+    // A new path from (fromX, fromY) at `time` to (toX, toY) `duration` ms later; the current
+    // point is the start.
+    void Start(int time, int duration, int newFromX, int newFromY, int newToX, int newToY);
     // Sets the current point: the from point up to startTime, the to point from endTime on,
     // and in between from + (time - startTime) * (to - from) / (endTime - startTime),
     // product first, the division truncating toward zero.

@@ -3,8 +3,7 @@
 
 #include "engine/BaseEngine.h"
 
-PebbleObject::PebbleObject(BaseEngine* owner, int index, int left, int top)
-    : DisplayableObject(owner), id(index) {
+PebbleObject::PebbleObject(BaseEngine* owner, int left, int top) : DisplayableObject(owner) {
     PlaceAt(left, top, Width, Height);
     if (sprite.LoadFile("assets/pebble.png"))
         sprite.ConvertForDisplay();
@@ -20,30 +19,10 @@ void PebbleObject::Advance(int time) {
         // Only x follows the path; y belongs to the scrolling.
         x = motionPath.Follow(time);
     }
-    engine->redrawPending = true;
+    RequestRedraw();
 }
 
 void PebbleObject::StartSliding() {
-    const int start = engine->GetClock();
-    motionPath.startTime = start;
-    motionPath.endTime = start + slideTime;
-    motionPath.fromX = 0;
-    motionPath.fromY = y;
-    motionPath.toX = engine->screenWidth - width;
-    motionPath.toY = y;
-    motionPath.currentX = 0;
-    motionPath.currentY = y;
+    motionPath.Start(engine->GetClock(), SlideTime, 0, y, engine->screenWidth - width, y);
     sliding = true;
-}
-
-SDL_Rect PebbleObject::GetBox() {
-    box.x = static_cast<Sint16>(x);
-    box.y = static_cast<Sint16>(y);
-    return box;
-}
-
-SDL_Rect PebbleObject::GetLandingBox() {
-    const SDL_Rect whole = GetBox();
-    return SDL_Rect{static_cast<Sint16>(whole.x + landingBox.x),
-                    static_cast<Sint16>(whole.y + landingBox.y), landingBox.w, landingBox.h};
 }

@@ -2,21 +2,17 @@
 #include "scores/TextInputObject.h"
 
 #include "engine/BaseEngine.h"
+#include "engine/GameKeys.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-constexpr int KeyBackspace = 8;
-constexpr int KeyEnter = 13;
 constexpr const char* HintFontPath = "assets/smileymonster.ttf";
 constexpr int HintFontSize = 11;  // points
 constexpr int HintOffsetY = 50;   // from the box's top to the hint, below the field
 constexpr int TextInset = 10;     // from the box's top-left corner to the text
 
-bool IsTypeable(int key) {
-    return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'z');
-}
 }  // namespace
 
 TextInputObject::TextInputObject(BaseEngine* owner, const char* initialText, int left, int top,
@@ -33,17 +29,17 @@ void TextInputObject::Advance(int /*time*/) {
 
 void TextInputObject::HandleKey(int key) {
     const size_t length = std::strlen(text);
-    if (IsTypeable(key)) {
-        // The key's name is its one character: for the digit and letter key symbols the code is
-        // the character itself, the same text SDL's key naming gives for them.
+    // A digit or letter key types its one character, the same text SDL's key naming gives it.
+    const char typed = Key::CharacterOf(key);
+    if (typed != '\0') {
         if (length < TextSize - 1) {
-            text[length] = static_cast<char>(key);
+            text[length] = typed;
             text[length + 1] = '\0';
         }
-    } else if (key == KeyBackspace) {
+    } else if (key == Key::Backspace) {
         if (length > 0)
             text[length - 1] = '\0';
-    } else if (key == KeyEnter) {
+    } else if (key == Key::Enter) {
         editing = false;
     }
 }

@@ -17,8 +17,8 @@ public:
     void Draw() override;
     void Advance(int time) override;  // asks for a redraw, nothing else
 
-    // One key press (an SDL key symbol): 0-9 and a-z append up to 19 characters, Backspace (8)
-    // removes the last, Enter (13) ends editing; every other key is ignored.
+    // One key press (an SDL key symbol): the digit and letter keys append their character up to
+    // 19 characters, Backspace removes the last, Enter ends editing; every other key is ignored.
     void HandleKey(int key);
     const char* GetText() const { return text; }
     void SetEditing(bool flag) { editing = flag; }

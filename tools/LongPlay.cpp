@@ -8,8 +8,10 @@
 // Exit status: 0 when the memory grew by at most 1 MiB between the two readings, 1 when it grew
 // more, 2 when the game did not go where the keys should have taken it, 3 when it could not start.
 // The game's own console chatter is dropped; the figures go to standard output.
+#include "engine/GameKeys.h"
 #include "game/MyProjectMain.h"
-#include "scores/LeaderBoard.h"
+#include "tests/support/KeyEvents.h"
+#include "tests/support/WorkFolder.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -18,11 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,10 +30,6 @@ constexpr int WarmUpGames = 50;        // memory is compared from the end of thi
 constexpr long GrowthLimitKb = 1024;   // 1 MiB
 constexpr int PlayPasses = 30;         // passes of play in a short game, 10 ms of game time each
 constexpr int LosePassLimit = 20000;   // a game played to its end must be lost within this
-constexpr int EnterKey = 13;
-constexpr int BackspaceKey = 8;
-constexpr int RightKey = 275;
-constexpr int LeftKey = 276;
 
 // Resident memory of this process in kB, from /proc/self/status; -1 when it cannot be read.
 long ResidentKb() {
@@ -45,18 +41,10 @@ long ResidentKb() {
     return -1;
 }
 
-void PushKey(int key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = static_cast<SDLKey>(key);
-    SDL_PushEvent(&event);
-}
+using harness::PushKey;
 
 void Tap(int key) {
-    PushKey(key, true);
-    PushKey(key, false);
+    harness::PushTap(key);
 }
 
 // The keys of all games, given one main-loop pass at a time. Each game starts and ends in the
@@ -70,15 +58,15 @@ public:
         ++passes;
         switch (phase) {
         case Phase::InMenu:
-            if (!Expect(Menu, "menu"))
+            if (!Expect(GameState::Menu, "menu"))
                 return;
             if (gameNumber == gameCount) {
-                Tap('q');
+                Tap(Key::Q);
                 phase = Phase::Quitting;
                 return;
             }
             ++gameNumber;
-            Tap(EnterKey);
+            Tap(Key::Enter);
             phase = Phase::Playing;
             phaseStart = passes;
             break;
@@ -86,37 +74,37 @@ public:
             Play();
             break;
         case Phase::Paused:
-            if (!Expect(Paused, "pause"))
+            if (!Expect(GameState::Paused, "pause"))
                 return;
-            Tap('m');
+            Tap(Key::M);
             phase = Phase::BackInMenu;
             break;
         case Phase::GameOver:
-            if (!Expect(GameOver, "game over"))
+            if (!Expect(GameState::GameOver, "game over"))
                 return;
             // Change the name, then save it and look at the table.
-            Tap('c');
+            Tap(Key::C);
             for (int i = 0; i < 6; ++i)
-                Tap(BackspaceKey);
+                Tap(Key::Backspace);
             for (const char* c = "long"; *c != '\0'; ++c)
-                Tap(*c);
-            Tap('0' + gameNumber % 10);
-            Tap(EnterKey);  // ends the editing only
-            Tap('h');
+                Tap(Key::ForCharacter(*c));
+            Tap(Key::Digit0 + gameNumber % 10);
+            Tap(Key::Enter);  // ends the editing only
+            Tap(Key::H);
             phase = Phase::Table;
             phaseStart = passes;
             break;
         case Phase::Table:
-            if (!Expect(HighScores, "high-score table"))
+            if (!Expect(GameState::HighScores, "high-score table"))
                 return;
             if (passes - phaseStart >= 3) {
                 ++savedGames;
-                Tap('m');
+                Tap(Key::M);
                 phase = Phase::BackInMenu;
             }
             break;
         case Phase::BackInMenu:
-            if (!Expect(Menu, "menu after the game"))
+            if (!Expect(GameState::Menu, "menu after the game"))
                 return;
             Measure();
             phase = Phase::InMenu;
@@ -144,28 +132,28 @@ private:
         const int t = passes - phaseStart;
         if (PlayedToTheEnd()) {
             // Holding the right arrow sends the hero off its pebbles until it falls.
-            if (game.state == GameOver) {
-                PushKey(RightKey, false);
+            if (game.GetState() == GameState::GameOver) {
+                PushKey(Key::Right, false);
                 phase = Phase::GameOver;
                 return;
             }
-            if (!Expect(Playing, "play to the end"))
+            if (!Expect(GameState::Playing, "play to the end"))
                 return;
             if (t == 3)
-                PushKey(RightKey, true);
+                PushKey(Key::Right, true);
             if (t > LosePassLimit)
                 Fail("a game held to the right was not lost");
             return;
         }
-        if (!Expect(Playing, "play"))
+        if (!Expect(GameState::Playing, "play"))
             return;
         // A little steering, as a player would.
         if (t == 5)
-            PushKey(LeftKey, true);
+            PushKey(Key::Left, true);
         if (t == 12)
-            PushKey(LeftKey, false);
+            PushKey(Key::Left, false);
         if (t == PlayPasses) {
-            Tap('p');
+            Tap(Key::P);
             phase = Phase::Paused;
         }
     }
@@ -180,11 +168,12 @@ private:
             rssAtEnd = ResidentKb();
     }
 
-    bool Expect(int state, const char* where) {
-        if (game.state == state)
+    bool Expect(GameState state, const char* where) {
+        if (game.GetState() == state)
             return true;
         Fail(std::string("game ") + std::to_string(gameNumber) + ", " + where + ": state " +
-             std::to_string(game.state) + " instead of " + std::to_string(state));
+             std::to_string(static_cast<int>(game.GetState())) + " instead of " +
+             std::to_string(static_cast<int>(state)));
         return false;
     }
 
@@ -205,44 +194,6 @@ private:
     int warmUpGame = 0;
     long rssAtEnd = -1;
     std::string failure;
-};
-
-// A fresh working folder with the game's pictures and font (never a high-score file); removed
-// and left on destruction.
-class PlayFolder {
-public:
-    PlayFolder() {
-        std::string pattern = (fs::temp_directory_path() / "trundle-longplay-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            return;
-        path = pattern;
-        fs::create_directories(path / "assets");
-        std::error_code error;
-        for (const auto& file : fs::directory_iterator(fs::path(TRUNDLE_SOURCE_DIR) / "assets", error)) {
-            const std::string extension = file.path().extension().string();
-            if (extension == ".png" || extension == ".jpg" || extension == ".ttf")
-                fs::copy_file(file.path(), path / "assets" / file.path().filename(), error);
-        }
-        previous = fs::current_path();
-        fs::current_path(path);
-        ready = true;
-    }
-    ~PlayFolder() {
-        std::error_code ignored;
-        if (!previous.empty())
-            fs::current_path(previous, ignored);
-        if (!path.empty())
-            fs::remove_all(path, ignored);
-    }
-    PlayFolder(const PlayFolder&) = delete;
-    PlayFolder& operator=(const PlayFolder&) = delete;
-
-    bool IsReady() const { return ready; }
-
-private:
-    fs::path path;
-    fs::path previous;
-    bool ready = false;
 };
 
 }  // namespace
@@ -268,9 +219,13 @@ int main(int argc, char* argv[]) {
 
     int status = 0;
     {
-        PlayFolder folder;
-        if (!folder.IsReady()) {
-            std::fprintf(report, "cannot make a working folder\n");
+        // A fresh working folder with the game's pictures and font, never a score file.
+        std::unique_ptr<WorkFolder> folder;
+        try {
+            folder = std::make_unique<WorkFolder>();
+            folder->CopyAllAssets();
+        } catch (const std::exception& error) {
+            std::fprintf(report, "cannot make a working folder: %s\n", error.what());
             std::fclose(report);
             return 3;
         }

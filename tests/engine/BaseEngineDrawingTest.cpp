@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,14 @@ public:
             texts();
     }
 
+    // Takes the objects over (the engine only borrows them) and lists them in this order.
+    void Own(const std::vector<DisplayableObject*>& list) {
+        for (DisplayableObject* object : list)
+            owned.emplace_back(object);
+        SetObjects(list);
+    }
+
+    std::vector<std::unique_ptr<DisplayableObject>> owned;
     std::function<void()> texts;
     int textPasses = 0;
     bool lockedDuringTexts = false;
@@ -169,13 +178,6 @@ private:
     SpriteSurface* sprite;  // not owned
 };
 
-DisplayableObject** ObjectArray(std::vector<DisplayableObject*> list) {
-    auto** array = new DisplayableObject*[list.size() + 1];
-    for (size_t i = 0; i < list.size(); ++i)
-        array[i] = list[i];
-    array[list.size()] = nullptr;
-    return array;
-}
 
 // Starts the engine, runs the first (whole) pass and paints the background blue without
 // showing it yet.
@@ -232,8 +234,8 @@ TEST(BaseEngineRender, WholePassDrawsBackgroundThenTextsThenObjectsAndShowsTheWi
     WorkFolder folder;
     DrawingEngine engine;
     StartWithBlueBackground(engine);
-    engine.objects = ObjectArray({new DisplayableObject(&engine)});
-    engine.objects[0]->MoveTo(20, 20);
+    engine.Own({new DisplayableObject(&engine)});
+    engine.GetObject(0)->MoveTo(20, 20);
     engine.texts = [&engine] { engine.FillRect(0, 0, 449, 99, Green); };
     for (int i = 0; i < 3; ++i)
         engine.NextUpdateRect();
@@ -256,9 +258,9 @@ TEST(BaseEngineRender, ChangedPassRestoresOldPlacesDrawsTextsThenObjectsAndShows
     WorkFolder folder;
     DrawingEngine engine;
     StartWithBlueBackground(engine);
-    engine.objects = ObjectArray({new DisplayableObject(&engine), new DisplayableObject(&engine)});
-    engine.objects[0]->MoveTo(10, 10);
-    engine.objects[1]->MoveTo(100, 100);
+    engine.Own({new DisplayableObject(&engine), new DisplayableObject(&engine)});
+    engine.GetObject(0)->MoveTo(10, 10);
+    engine.GetObject(1)->MoveTo(100, 100);
     Pass(engine, true);
     // Texts: one patch on the moving object's old place (erasing must come before it), one on
     // its new place (the object must be drawn after it).
@@ -266,7 +268,7 @@ TEST(BaseEngineRender, ChangedPassRestoresOldPlacesDrawsTextsThenObjectsAndShows
         engine.FillRect(10, 10, 12, 12, Green);
         engine.FillRect(16, 13, 17, 14, Green);
     };
-    engine.objects[0]->MoveTo(15, 12);
+    engine.GetObject(0)->MoveTo(15, 12);
     engine.FillBackground(0x000080);
     sdlcalls::Record();
 
@@ -300,7 +302,7 @@ TEST_P(BaseEnginePool, ShowsUpToSevenAreasAsRectanglesAndTheWholeWindowBeyond) {
         list.back()->MoveTo(i * 30, 300);
         areas.push_back({i * 30, 300, 10, 10});
     }
-    engine.objects = ObjectArray(list);
+    engine.Own(list);
     Pass(engine, true);
     sdlcalls::Record();
 
@@ -325,7 +327,7 @@ TEST(BaseEngineRender, OverflowFromWholePassesShowsTheWholeWindowAtTheNextChange
     WorkFolder folder;
     DrawingEngine engine;
     StartWithBlueBackground(engine);
-    engine.objects = ObjectArray({new DisplayableObject(&engine)});
+    engine.Own({new DisplayableObject(&engine)});
     for (int i = 0; i < engine.updateRectCapacity; ++i)
         engine.NextUpdateRect();
     Pass(engine, true);
@@ -366,7 +368,7 @@ TEST(BaseEngineRender, AreasAreClippedToTheWindowAndEmptyOnesDropped) {
     }
     list.insert(list.begin() + 2, new SilentObject(&engine));  // never drawn: an empty area
     ASSERT_LE(static_cast<int>(list.size()), engine.updateRectCapacity - 1);
-    engine.objects = ObjectArray(list);
+    engine.Own(list);
     Pass(engine, true);
     for (size_t i = 0, k = 0; i < list.size(); ++i)
         if (i != 2) {
@@ -404,12 +406,12 @@ TEST_P(BaseEngineLockedPass, ARefusedLockDropsThePassAndUsesUpTheRequest) {
     ASSERT_EQ(harness::StartEngine(engine), 0);
     LockedScreen locking(engine.screen);
     ASSERT_TRUE(SDL_MUSTLOCK(engine.screen));
-    engine.objects = ObjectArray({new DisplayableObject(&engine)});
-    engine.objects[0]->MoveTo(40, 40);
+    engine.Own({new DisplayableObject(&engine)});
+    engine.GetObject(0)->MoveTo(40, 40);
     engine.Render();
     ASSERT_EQ(harness::CountColour(engine, Magenta, 0, 0, 450, 640), 100);
     engine.FillBackground(Blue);
-    engine.objects[0]->MoveTo(60, 60);
+    engine.GetObject(0)->MoveTo(60, 60);
     const int textPasses = engine.textPasses;
     sdlcalls::refuseLocks = true;
     sdlcalls::Record();
@@ -449,13 +451,13 @@ TEST_P(BaseEngineLockedPass, BlitsInsideALockedPassReleaseTheLockAroundThemselve
         if (entry != nullptr)
             engine.DrawText(300, 400, "Hi", 0x113344, entry);
     };
-    engine.objects = ObjectArray({new PictureObject(&engine, &sprite), new DisplayableObject(&engine)});
-    engine.objects[0]->MoveTo(50, 50);
-    engine.objects[1]->MoveTo(100, 100);
+    engine.Own({new PictureObject(&engine, &sprite), new DisplayableObject(&engine)});
+    engine.GetObject(0)->MoveTo(50, 50);
+    engine.GetObject(1)->MoveTo(100, 100);
     Pass(engine, true);
     engine.FillBackground(Blue);
-    engine.objects[0]->MoveTo(52, 50);
-    engine.objects[1]->MoveTo(100, 104);
+    engine.GetObject(0)->MoveTo(52, 50);
+    engine.GetObject(1)->MoveTo(100, 104);
 
     Pass(engine, whole);
 
@@ -505,10 +507,10 @@ TEST(BaseEngineUpdatePool, CollectingNeitherClearsNorHeedsTheChangeFlag) {
     WorkFolder folder;
     DrawingEngine engine;
     StartWithBlueBackground(engine);
-    engine.objects = ObjectArray({new DisplayableObject(&engine), new DisplayableObject(&engine),
+    engine.Own({new DisplayableObject(&engine), new DisplayableObject(&engine),
                                   new DisplayableObject(&engine)});
     for (int i = 0; i < 3; ++i)
-        engine.objects[i]->MoveTo(10 + 20 * i, 5);
+        engine.GetObject(i)->MoveTo(10 + 20 * i, 5);
     Pass(engine, true);
     Pass(engine, true);  // second draw at the same place: each area is its box
     engine.objectsChanged = 1;

@@ -1,8 +1,10 @@
 // The engine's life cycle, main loop, event dispatch, key table, step pacing and object iteration.
 #include "engine/BaseEngine.h"
 #include "engine/DisplayableObject.h"
+#include "engine/GameKeys.h"
 #include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
+#include "../support/KeyEvents.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,17 @@ using namespace enginetest;
 
 namespace {
 
+// The largest symbol a key event can carry: SDLKey values fit in 9 bits.
+constexpr int LargestSymbol = (1 << 9) - 1;
+
+// How RecordingEngine writes down a key press or release.
+std::string Down(int key, bool held) {
+    return "down " + std::to_string(key) + (held ? " held" : "");
+}
+std::string Up(int key, bool held = false) {
+    return "up " + std::to_string(key) + (held ? " held" : "");
+}
+
 // An engine that writes down every hook call, in order, and ends Run after a number of passes.
 class RecordingEngine : public BaseEngine {
 public:
@@ -36,12 +49,12 @@ public:
     int passes = 0;
 
     void OnKeyDown(int key) override {
-        log.push_back("down " + std::to_string(key) + (IsKeyDown(key) ? " held" : ""));
+        log.push_back(Down(key, IsKeyDown(key) != 0));
         if (key == exitOnKey)
             exitCode = exitValue;
     }
     void OnKeyUp(int key) override {
-        log.push_back("up " + std::to_string(key) + (IsKeyDown(key) ? " held" : ""));
+        log.push_back(Up(key, IsKeyDown(key) != 0));
     }
     void OnMouseMove(int x, int y) override {
         log.push_back("move " + std::to_string(x) + " " + std::to_string(y));
@@ -260,7 +273,7 @@ TEST(BaseEngineLifeCycle, ShutdownCallsItsHookAndReleasesTheKeyTable) {
     WorkFolder folder;
     RecordingEngine engine;
     StartQuietly(engine);
-    PushKey(SDL_KEYDOWN, SDLK_LEFT);
+    harness::PushKey(SDLK_LEFT, true);
     engine.passesBeforeExit = 1;
     engine.Run();
     ASSERT_EQ(engine.IsKeyDown(SDLK_LEFT), 1);
@@ -284,18 +297,19 @@ private:
 };
 }  // namespace
 
-TEST(BaseEngineLifeCycle, DestroyingTheEngineDeletesItsObjects) {
+TEST(BaseEngineLifeCycle, TheEngineOnlyBorrowsItsObjects) {
     WorkFolder folder;
     int destroyed = 0;
+    CountedObject a(nullptr, &destroyed), b(nullptr, &destroyed), c(nullptr, &destroyed);
     {
         BaseEngine engine(6);
         ASSERT_EQ(harness::StartEngine(engine), 0);
-        engine.objects = new DisplayableObject*[4]{new CountedObject(&engine, &destroyed),
-                                                   new CountedObject(&engine, &destroyed),
-                                                   new CountedObject(&engine, &destroyed), nullptr};
+        engine.SetObjects({&a, &b, &c});
+        EXPECT_EQ(engine.GetObjectCount(), 3);
+        EXPECT_EQ(engine.GetObject(1), &b);
         engine.Shutdown();
     }
-    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(destroyed, 0) << "the objects belong to whoever built them";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,27 +319,28 @@ TEST(BaseEngineRun, ABurstOfEventsCallsTheHooksInQueueOrderThenStepsAndRenders) 
     WorkFolder folder;
     RecordingEngine engine;
     StartQuietly(engine);
-    PushKey(SDL_KEYDOWN, 'a');
-    PushKey(SDL_KEYUP, 'a');
-    PushKey(SDL_KEYDOWN, 'b');
+    harness::PushKey(SDLK_a, true);
+    harness::PushKey(SDLK_a, false);
+    harness::PushKey(SDLK_b, true);
     PushMotion(12, 34);
     PushButton(SDL_MOUSEBUTTONDOWN, 1, 5, 6);
     PushButton(SDL_MOUSEBUTTONUP, 3, 449, 639);
-    PushKey(SDL_KEYDOWN, 323);
-    PushKey(SDL_KEYDOWN, 324);
-    PushKey(SDL_KEYUP, 511);
+    harness::PushKey(Key::Last, true);
+    harness::PushKey(Key::Last + 1, true);
+    harness::PushKey(LargestSymbol, false);
     engine.passesBeforeExit = 1;
 
     EXPECT_EQ(engine.Run(), 0);
 
     // The key table changes before the hook runs; codes past the table reach the hooks only.
     const std::vector<std::string> expected{
-        "down 97 held", "up 97", "down 98 held", "move 12 34", "press 1 5 6",
-        "release 3 449 639", "down 323 held", "down 324", "up 511", "step", "render"};
+        Down(SDLK_a, true), Up(SDLK_a), Down(SDLK_b, true), "move 12 34", "press 1 5 6",
+        "release 3 449 639", Down(Key::Last, true), Down(Key::Last + 1, false), Up(LargestSymbol),
+        "step", "render"};
     EXPECT_EQ(engine.log, expected);
-    EXPECT_EQ(engine.IsKeyDown('a'), 0);
-    EXPECT_EQ(engine.IsKeyDown('b'), 1);
-    EXPECT_EQ(engine.IsKeyDown(323), 1);
+    EXPECT_EQ(engine.IsKeyDown(SDLK_a), 0);
+    EXPECT_EQ(engine.IsKeyDown(SDLK_b), 1);
+    EXPECT_EQ(engine.IsKeyDown(Key::Last), 1);
     EXPECT_EQ(engine.mouseMoveX, 12);
     EXPECT_EQ(engine.mouseMoveY, 34);
     EXPECT_EQ(engine.mouseDownX, 5);
@@ -339,16 +354,16 @@ TEST(BaseEngineRun, KeyTableAnswersOnlyForCodesInsideIt) {
     WorkFolder folder;
     RecordingEngine engine;
     StartQuietly(engine);
-    PushKey(SDL_KEYDOWN, 0);
-    PushKey(SDL_KEYDOWN, 323);
+    harness::PushKey(0, true);
+    harness::PushKey(Key::Last, true);
     engine.passesBeforeExit = 1;
     engine.Run();
     struct Case {
         int key;
         int held;
     };
-    const Case cases[] = {{0, 1}, {1, 0}, {322, 0}, {323, 1}, {324, 0}, {-1, 0}, {-324, 0},
-                          {INT_MIN, 0}, {INT_MAX, 0}};
+    const Case cases[] = {{0, 1}, {1, 0}, {Key::Last - 1, 0}, {Key::Last, 1}, {Key::Last + 1, 0},
+                          {-1, 0}, {-(Key::Last + 1), 0}, {INT_MIN, 0}, {INT_MAX, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(engine.IsKeyDown(c.key), c.held) << "key " << c.key;
     engine.Shutdown();
@@ -358,16 +373,16 @@ TEST(BaseEngineRun, QuitInMidBurstEndsAtOnceAndLeavesTheRestQueued) {
     WorkFolder folder;
     RecordingEngine engine;
     StartQuietly(engine);
-    PushKey(SDL_KEYDOWN, 'a');
+    harness::PushKey(SDLK_a, true);
     PushQuit();
-    PushKey(SDL_KEYDOWN, 'b');
+    harness::PushKey(SDLK_b, true);
     engine.passesBeforeExit = 5;
 
     EXPECT_EQ(engine.Run(), 0);
 
-    EXPECT_EQ(engine.log, (std::vector<std::string>{"down 97 held"}));
+    EXPECT_EQ(engine.log, (std::vector<std::string>{Down(SDLK_a, true)}));
     EXPECT_EQ(engine.exitCode, -1);
-    EXPECT_EQ(engine.IsKeyDown('b'), 0);
+    EXPECT_EQ(engine.IsKeyDown(SDLK_b), 0);
     SDL_Event left{};
     ASSERT_EQ(SDL_PollEvent(&left), 1);
     EXPECT_EQ(left.type, SDL_KEYDOWN);
@@ -380,14 +395,14 @@ TEST(BaseEngineRun, ExitCodeSetByAHookFinishesThePassAndAlwaysReturnsZero) {
         WorkFolder folder;
         RecordingEngine engine;
         StartQuietly(engine);
-        engine.exitOnKey = 'q';
+        engine.exitOnKey = SDLK_q;
         engine.exitValue = value;
-        PushKey(SDL_KEYDOWN, 'q');
-        PushKey(SDL_KEYDOWN, 'b');
+        harness::PushKey(SDLK_q, true);
+        harness::PushKey(SDLK_b, true);
 
         EXPECT_EQ(engine.Run(), 0) << "exit code " << value;
 
-        const std::vector<std::string> expected{"down 113 held", "down 98 held", "step", "render"};
+        const std::vector<std::string> expected{Down(SDLK_q, true), Down(SDLK_b, true), "step", "render"};
         EXPECT_EQ(engine.log, expected) << "exit code " << value;
         EXPECT_EQ(engine.exitCode, value);
         engine.Shutdown();
@@ -512,10 +527,9 @@ TEST_P(BaseEngineIteration, VisitsEveryObjectInOrderAndClearsTheChangeFlag) {
     ASSERT_EQ(harness::StartEngine(engine), 0);
     std::vector<std::string> log;
     int destroyed = 0;
-    engine.objects = new DisplayableObject*[4]{new LoggingObject(&engine, "A", &log, &destroyed),
-                                               new LoggingObject(&engine, "B", &log, &destroyed),
-                                               new LoggingObject(&engine, "C", &log, &destroyed),
-                                               nullptr};
+    LoggingObject a(&engine, "A", &log, &destroyed), b(&engine, "B", &log, &destroyed),
+        c(&engine, "C", &log, &destroyed);
+    engine.SetObjects({&a, &b, &c});
     engine.objectsChanged = 1;
     RunOperation(engine, GetParam());
     const std::string word = OperationWord(GetParam());
@@ -524,47 +538,45 @@ TEST_P(BaseEngineIteration, VisitsEveryObjectInOrderAndClearsTheChangeFlag) {
     engine.Shutdown();
 }
 
-TEST_P(BaseEngineIteration, StopsRightAfterTheObjectThatReplacedTheArray) {
+TEST_P(BaseEngineIteration, StopsRightAfterTheObjectThatReplacedTheList) {
     WorkFolder folder;
     BaseEngine engine(6);
     ASSERT_EQ(harness::StartEngine(engine), 0);
     std::vector<std::string> log;
     int destroyed = 0;
-    auto* a = new LoggingObject(&engine, "A", &log, &destroyed);
-    auto* b = new LoggingObject(&engine, "B", &log, &destroyed);
-    auto* c = new LoggingObject(&engine, "C", &log, &destroyed);
-    engine.objects = new DisplayableObject*[4]{a, b, c, nullptr};
-    // B replaces the whole array (itself included) the way the game changes state.
-    const std::function<void()> replaceArray = [&engine, &log, &destroyed] {
+    auto a = std::make_unique<LoggingObject>(&engine, "A", &log, &destroyed);
+    auto b = std::make_unique<LoggingObject>(&engine, "B", &log, &destroyed);
+    auto c = std::make_unique<LoggingObject>(&engine, "C", &log, &destroyed);
+    LoggingObject d(&engine, "D", &log, &destroyed), e(&engine, "E", &log, &destroyed),
+        f(&engine, "F", &log, &destroyed);
+    engine.SetObjects({a.get(), b.get(), c.get()});
+    // B replaces the whole list and frees the old objects (itself included), the way the game
+    // changes state.
+    const std::function<void()> replaceList = [&] {
         engine.DestroyObjects();
-        engine.objects = new DisplayableObject*[4]{new LoggingObject(&engine, "D", &log, &destroyed),
-                                                   new LoggingObject(&engine, "E", &log, &destroyed),
-                                                   new LoggingObject(&engine, "F", &log, &destroyed),
-                                                   nullptr};
+        engine.SetObjects({&d, &e, &f});
+        a.reset();
+        c.reset();
+        b.reset();
     };
-    b->action = &replaceArray;
+    b->action = &replaceList;
     RunOperation(engine, GetParam());
     const std::string word = OperationWord(GetParam());
     EXPECT_EQ(log, (std::vector<std::string>{"A " + word, "B " + word}));
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(engine.objectsChanged, 1);
+    EXPECT_EQ(engine.GetObject(0), &d);
     engine.Shutdown();
 }
 
-TEST_P(BaseEngineIteration, NullOrEmptyArrayDoesNothingButClearTheFlag) {
+TEST_P(BaseEngineIteration, AnEmptyListDoesNothingButClearTheFlag) {
     WorkFolder folder;
     BaseEngine engine(6);
     ASSERT_EQ(harness::StartEngine(engine), 0);
-    for (const bool empty : {false, true}) {
-        engine.objects = empty ? new DisplayableObject*[1]{nullptr} : nullptr;
-        engine.objectsChanged = 1;
-        RunOperation(engine, GetParam());
-        EXPECT_EQ(engine.objectsChanged, 0) << (empty ? "empty array" : "no array");
-        EXPECT_EQ(engine.objects == nullptr, !empty);
-        engine.DestroyObjects();  // frees the empty array
-        EXPECT_EQ(engine.objects, nullptr);
-        EXPECT_EQ(engine.objectsChanged, 1);
-    }
+    engine.objectsChanged = 1;
+    RunOperation(engine, GetParam());
+    EXPECT_EQ(engine.objectsChanged, 0);
+    EXPECT_EQ(engine.GetObjectCount(), 0);
     engine.Shutdown();
 }
 
@@ -578,23 +590,25 @@ INSTANTIATE_TEST_SUITE_P(Operations, BaseEngineIteration,
                              }
                          });
 
-TEST(BaseEngineObjects, DestroyObjectsDeletesEveryObjectAndTheArray) {
+TEST(BaseEngineObjects, DestroyObjectsForgetsTheListWithoutFreeingItsObjects) {
     WorkFolder folder;
     BaseEngine engine(6);
     ASSERT_EQ(harness::StartEngine(engine), 0);
     int destroyed = 0;
-    engine.objects = new DisplayableObject*[3]{new CountedObject(&engine, &destroyed),
-                                               new CountedObject(&engine, &destroyed), nullptr};
+    CountedObject a(&engine, &destroyed), b(&engine, &destroyed);
+    engine.SetObjects({&a, &b});
     engine.objectsChanged = 0;
     engine.DestroyObjects();
-    EXPECT_EQ(destroyed, 2);
-    EXPECT_EQ(engine.objects, nullptr);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(engine.GetObjectCount(), 0);
     EXPECT_EQ(engine.objectsChanged, 1);
-    // The base CreateObjects only empties the set.
-    engine.objects = new DisplayableObject*[2]{new CountedObject(&engine, &destroyed), nullptr};
+    // The base CreateObjects only empties the list.
+    engine.SetObjects({&a});
+    engine.objectsChanged = 0;
     EXPECT_EQ(engine.CreateObjects(), 0);
-    EXPECT_EQ(destroyed, 3);
-    EXPECT_EQ(engine.objects, nullptr);
+    EXPECT_EQ(engine.GetObjectCount(), 0);
+    EXPECT_EQ(engine.objectsChanged, 1);
+    EXPECT_EQ(destroyed, 0);
     engine.Shutdown();
 }
 
@@ -604,9 +618,8 @@ TEST(BaseEngineObjects, AStepAdvancesTheObjectsWithTheTickTime) {
     StartQuietly(engine);
     std::vector<std::string> log;
     int destroyed = 0;
-    engine.objects = new DisplayableObject*[3]{new LoggingObject(&engine, "A", &log, &destroyed),
-                                               new LoggingObject(&engine, "B", &log, &destroyed),
-                                               nullptr};
+    LoggingObject a(&engine, "A", &log, &destroyed), b(&engine, "B", &log, &destroyed);
+    engine.SetObjects({&a, &b});
     engine.SetTickSource(TickTable({40, 45, 50}));
     engine.passesBeforeExit = 3;
     engine.Run();

@@ -68,15 +68,6 @@ inline std::string Fixture(const std::string& name) {
     return std::string(TRUNDLE_SOURCE_DIR) + "/tests/fixtures/" + name;
 }
 
-inline void PushKey(Uint8 type, int key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = static_cast<SDLKey>(key);
-    SDL_PushEvent(&event);
-}
-
 inline void PushMotion(int x, int y) {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;

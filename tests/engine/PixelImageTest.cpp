@@ -86,17 +86,47 @@ TEST_F(PixelImageTest, LoadsTurnedAndCroppedPictures) {
     }
 }
 
-TEST_F(PixelImageTest, CropsThatLeaveNothingOrAreNegativeFailTheLoad) {
+TEST_F(PixelImageTest, CropsThatLeaveNothingGiveAnEmptyImage) {
+    // letters.bmp is 3 x 2; turned a quarter it is 2 x 3.
+    struct Case {
+        const char* name;
+        int turns, left, right, top, bottom;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"all columns cropped", 0, 2, 1, 0, 0, 0, 2},
+        {"all rows cropped", 0, 0, 0, 1, 1, 3, 0},
+        {"turned: the two columns cropped", 1, 2, 0, 0, 0, 0, 3},
+        {"turned: the three rows cropped", 3, 0, 0, 2, 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        Settings(c.turns, c.left, c.right, c.top, c.bottom);
+        PixelImage image;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(image.LoadFile("assets/letters.bmp")) << c.name;
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+        EXPECT_EQ(image.GetWidth(), c.width) << c.name;
+        EXPECT_EQ(image.GetHeight(), c.height) << c.name;
+        // Copying nothing leaves the target as it was.
+        SDL_Surface* target = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        ASSERT_NE(target, nullptr);
+        SDL_FillRect(target, nullptr, 0x123456);
+        image.CopyToSurface(target, 0, 0, 0, 0, 4, 4);
+        EXPECT_EQ(*static_cast<uint32_t*>(target->pixels) & 0xFFFFFFu, 0x123456u) << c.name;
+        SDL_FreeSurface(target);
+        Settings(0, 0, 0, 0, 0);
+    }
+}
+
+TEST_F(PixelImageTest, NegativeCropsOrCropsBeyondThePictureFailTheLoad) {
     struct Case {
         const char* name;
         int turns, left, right, top, bottom;
     };
     const Case cases[] = {
-        {"all columns cropped", 0, 2, 1, 0, 0},
         {"more columns cropped than there are", 0, 5, 0, 0, 0},
-        {"all rows cropped", 0, 0, 0, 1, 1},
-        {"turned: the two columns cropped", 1, 2, 0, 0, 0},
-        {"turned: the three rows cropped", 3, 0, 0, 2, 1},
+        {"more rows cropped than there are", 1, 0, 0, 0, 4},
         {"negative left crop", 0, -1, 0, 0, 0},
         {"negative bottom crop", 2, 0, 0, 0, -1},
     };
@@ -113,16 +143,17 @@ TEST_F(PixelImageTest, CropsThatLeaveNothingOrAreNegativeFailTheLoad) {
     }
 }
 
-TEST_F(PixelImageTest, KeepsTheAlphaOfEveryPixelExactly) {
+TEST_F(PixelImageTest, SeeThroughPixelsBlendOntoBlackAndLeaveTheAlphaByteZero) {
+    // Opaque red, half-transparent green, transparent blue, opaque white.
     PixelImage image;
     ASSERT_TRUE(image.LoadFile(Fixture("alpha-2x2.png").c_str()));
     ASSERT_EQ(image.GetWidth(), 2);
     ASSERT_EQ(image.GetHeight(), 2);
     const uint32_t* pixels = image.GetPixels();
-    EXPECT_EQ(pixels[0], 0xFFFF0000u);
-    EXPECT_EQ(pixels[1], 0x8000FF00u);
-    EXPECT_EQ(pixels[2], 0x000000FFu);
-    EXPECT_EQ(pixels[3], 0xFFFFFFFFu);
+    EXPECT_EQ(pixels[0], 0x00FF0000u);
+    EXPECT_EQ(pixels[1], 0x00008000u);
+    EXPECT_EQ(pixels[2], 0x00000000u);
+    EXPECT_EQ(pixels[3], 0x00FFFFFFu);
     // A picture without alpha is opaque everywhere.
     ASSERT_TRUE(image.LoadFile("assets/letters.bmp"));
     for (int i = 0; i < 6; ++i)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,4 +240,38 @@ TEST_F(SpriteSurfaceTest, APictureHandedToTheSpriteIsConvertedOnItsOwn) {
     ASSERT_EQ(sprite.Blit(engine.screen, 0, 0, 7, 8, 3, 2), 0);
     EXPECT_EQ(harness::CountColour(engine, 0x336699, 0, 0, 450, 640), 6);
     EXPECT_EQ(harness::PixelAt(engine, 9, 9), 0x336699u);
+}
+
+TEST_F(SpriteSurfaceTest, ConvertsThePictureItHoldsWhateverHappenedToItsFileSince) {
+    struct Case {
+        const char* name;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"file replaced by another picture",
+         [] { ASSERT_TRUE(WriteBmp("assets/picture.bmp", 2, 2, std::vector<uint32_t>(4, 0x00FF00))); }},
+        {"file removed", [] { ASSERT_EQ(std::remove("assets/picture.bmp"), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteBmp("assets/picture.bmp", PictureWidth, PictureHeight,
+                             PositionPattern(PictureWidth, PictureHeight)));
+        for (const bool opaque : {false, true}) {
+            SpriteSurface sprite;
+            ASSERT_TRUE(sprite.LoadFile("assets/picture.bmp"));
+            c.change();
+            ASSERT_NE(opaque ? sprite.ConvertForOpaqueDisplay() : sprite.ConvertForDisplay(), nullptr);
+            EXPECT_EQ(sprite.GetWidth(), PictureWidth);
+            EXPECT_EQ(sprite.GetHeight(), PictureHeight);
+            SDL_FillRect(engine.screen, nullptr, 0);
+            ASSERT_EQ(sprite.Blit(engine.screen, 0, 0, 20, 30, PictureWidth, PictureHeight), 0);
+            int different = 0;
+            for (int r = 0; r < PictureHeight; ++r)
+                for (int col = 0; col < PictureWidth; ++col)
+                    different += harness::PixelAt(engine, 20 + col, 30 + r) != Picture(col, r) ? 1 : 0;
+            EXPECT_EQ(different, 0) << (opaque ? "opaque" : "with alpha");
+            ASSERT_TRUE(WriteBmp("assets/picture.bmp", PictureWidth, PictureHeight,
+                                 PositionPattern(PictureWidth, PictureHeight)));
+        }
+    }
 }

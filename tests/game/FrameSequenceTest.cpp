@@ -42,14 +42,14 @@ uint64_t WindowChecksum(const BaseEngine& game) {
 // it may. It reads only where things are, so it takes the same decisions in every build that
 // plays the same.
 void Steer(TestGame& game) {
-    const SDL_Rect hero = game.hero->GetBox();
+    const SDL_Rect hero = game.Hero()->GetBox();
     const int feet = hero.y + hero.h;
     const int centre = hero.x + hero.w / 2;
-    const bool falling = game.hero->GetMotion() == Falling;
+    const bool falling = game.Hero()->GetMotion() == HeroMotion::Falling;
     int bestX = centre;
     int bestDistance = 1 << 30;
-    for (int i = 0; i < game.pebbleCount; ++i) {
-        const SDL_Rect pebble = game.pebbles[i]->GetBox();
+    for (int i = 0; i < PebbleCount; ++i) {
+        const SDL_Rect pebble = game.Pebble(i)->GetBox();
         const int rise = feet - pebble.y;  // > 0: the pebble's top is above the feet
         if (pebble.y < 40 || pebble.y > game.screenHeight)
             continue;
@@ -89,18 +89,19 @@ std::vector<std::pair<int, uint64_t>> PlayScriptedGame(int* finalScore, int* bes
     int phase = Menu1;
     int phaseStart = 0;
     int games = 0;
-    const int nameKeys[] = {KeyC, Backspace, Backspace, 'k', 'i', 'w', 'i', '7', Enter};
+    const int nameKeys[] = {Key::C, Backspace, Backspace, Key::ForCharacter('k'), Key::ForCharacter('i'),
+                            Key::ForCharacter('w'), Key::ForCharacter('i'), Key::ForCharacter('7'), Enter};
     size_t nameKey = 0;
 
     game.script = [&](ScriptedGame& g, int pass) {
         const uint64_t sum = WindowChecksum(g);
         if (frames.empty() || frames.back().second != sum)
             frames.emplace_back(pass, sum);
-        if (g.state == Playing && g.level > *bestLevel)
-            *bestLevel = g.level;
-        if (g.state == Playing)
-            for (int i = 0; i < g.beeCount; ++i)
-                *sawBee = *sawBee || g.bees[i]->IsActive();
+        if (g.GetState() == Playing && g.GetLevel() > *bestLevel)
+            *bestLevel = g.GetLevel();
+        if (g.GetState() == Playing)
+            for (int i = 0; i < BeeCount; ++i)
+                *sawBee = *sawBee || g.Bee(i)->IsActive();
 
         const int t = pass - phaseStart;
         auto next = [&](int p) {
@@ -109,35 +110,35 @@ std::vector<std::pair<int, uint64_t>> PlayScriptedGame(int* finalScore, int* bes
         };
         switch (phase) {
         case Menu1:
-            if (t == 4) { PushTap(KeyH); next(Table); }
+            if (t == 4) { PushTap(Key::H); next(Table); }
             break;
         case Table:
-            if (t == 6) { PushTap(KeyM); next(Menu2); }
+            if (t == 6) { PushTap(Key::M); next(Menu2); }
             break;
         case Menu2:
             if (t == 3) { PushTap(Enter); next(Climb); }
             break;
         case Climb:
         case Second:
-            if (g.state == Playing) {
+            if (g.GetState() == Playing) {
                 if (phase == Climb)
                     Steer(g);
                 else if (t == 30)
                     PushKey(Right, true);  // the second game ends quickly, sideways off its pebbles
-                if (phase == Climb && games == 0 && g.score >= 150 && phaseStart >= 0) {
+                if (phase == Climb && games == 0 && g.GetScore() >= 150 && phaseStart >= 0) {
                     ReleaseAll(g);
-                    PushTap(KeyP);
+                    PushTap(Key::P);
                     next(PauseHere);
                 }
-            } else if (g.state == GameOver) {
+            } else if (g.GetState() == GameOver) {
                 ReleaseAll(g);
-                *finalScore = g.score;
+                *finalScore = g.GetScore();
                 ++games;
                 next(phase == Climb ? Name : Last);
             }
             break;
         case PauseHere:
-            if (t == 20) { PushTap(KeyP); next(Resume); }
+            if (t == 20) { PushTap(Key::P); next(Resume); }
             break;
         case Resume:
             // Back to the climb for good: the pause has been seen once.
@@ -153,10 +154,10 @@ std::vector<std::pair<int, uint64_t>> PlayScriptedGame(int* finalScore, int* bes
             }
             break;
         case Last:
-            if (t == 5) { PushTap(KeyH); next(Over); }
+            if (t == 5) { PushTap(Key::H); next(Over); }
             break;
         case Over:
-            if (t == 5) { PushTap(KeyQ); next(Done); }
+            if (t == 5) { PushTap(Key::Q); next(Done); }
             break;
         default:
             break;

@@ -2,15 +2,8 @@
 // its play-step operations reachable, plus scripted runs of the real main loop and small fixtures.
 #pragma once
 
+#include "engine/GameKeys.h"
 #include "game/MyProjectMain.h"
-#include "objects/HeroObject.h"
-#include "objects/InGameDashboard.h"
-#include "objects/MeteorObject.h"
-#include "objects/ObstacleObject.h"
-#include "objects/PebbleObject.h"
-#include "objects/ScrollingBgObject.h"
-#include "scores/LeaderBoard.h"
-#include "scores/TextInputObject.h"
 #include "../support/EngineHarness.h"
 #include "../support/KeyEvents.h"
 
@@ -21,19 +14,35 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
+// States and motions in test messages, by their numbers.
+inline std::ostream& operator<<(std::ostream& out, GameState state) {
+    return out << static_cast<int>(state);
+}
+inline std::ostream& operator<<(std::ostream& out, HeroMotion motion) {
+    return out << static_cast<int>(motion);
+}
+
 namespace gametest {
 
-// SDL 1.2 key symbols the tests press.
-constexpr int Enter = 13;
-constexpr int KeyC = 99;
-constexpr int KeyH = 104;
-constexpr int KeyM = 109;
-constexpr int KeyP = 112;
-constexpr int KeyQ = 113;
-constexpr int Backspace = 8;
-constexpr int Space = 32;
-constexpr int Left = 276;
-constexpr int Right = 275;
+// The keys the tests press most, by their short names.
+using Key::Backspace;
+using Key::Enter;
+using Key::Left;
+using Key::Right;
+using Key::Space;
+
+// The states by their short names, for tables of cases.
+constexpr GameState Menu = GameState::Menu;
+constexpr GameState Paused = GameState::Paused;
+constexpr GameState Playing = GameState::Playing;
+constexpr GameState GameOver = GameState::GameOver;
+constexpr GameState HighScores = GameState::HighScores;
+
+constexpr int PebbleCount = PlayField::PebbleCount;
+constexpr int MeteorCount = PlayField::MeteorCount;
+constexpr int BeeCount = PlayField::BeeCount;
 
 // MyProjectMain with its steps opened up and a clock the test moves.
 class TestGame : public MyProjectMain {
@@ -43,8 +52,16 @@ public:
         SetTickSource(clock.Source());
     }
 
+    using MyProjectMain::Board;
     using MyProjectMain::ChangeState;
     using MyProjectMain::CheckCollisions;
+    using MyProjectMain::Field;
+    using MyProjectMain::NameBox;
+    using MyProjectMain::PlacementRect;
+    using MyProjectMain::SetClock;
+    using MyProjectMain::SetLevel;
+    using MyProjectMain::SetPlayerName;
+    using MyProjectMain::SetScore;
     using MyProjectMain::RecycleMeteors;
     using MyProjectMain::RecyclePebbles;
     using MyProjectMain::ScrollScene;
@@ -52,6 +69,22 @@ public:
     using MyProjectMain::WrapBackgrounds;
 
     int StartHeadless() { return harness::StartEngine(*this); }
+
+    // The engine's list of objects, in drawing order.
+    std::vector<DisplayableObject*> Objects() const {
+        std::vector<DisplayableObject*> list;
+        for (int i = 0; i < GetObjectCount(); ++i)
+            list.push_back(GetObject(i));
+        return list;
+    }
+
+    // The play field's objects, or null when no game is in play.
+    HeroObject* Hero() const { return Field() != nullptr ? Field()->hero.get() : nullptr; }
+    InGameDashboard* Dashboard() const { return Field() != nullptr ? Field()->dashboard.get() : nullptr; }
+    PebbleObject* Pebble(int i) const { return Field()->pebbles[static_cast<size_t>(i)].get(); }
+    MeteorObject* Meteor(int i) const { return Field()->meteors[static_cast<size_t>(i)].get(); }
+    ObstacleObject* Bee(int i) const { return Field()->bees[static_cast<size_t>(i)].get(); }
+    ScrollingBgObject* Background(int i) const { return Field()->backgrounds[static_cast<size_t>(i)].get(); }
 
     // One due step: moves the clock on by 10 ms, as a pass of the main loop would see it.
     void StepOnce() {
@@ -73,21 +106,11 @@ public:
     }
     void Hold(int key, bool held) { keyTable[key] = held ? 1 : 0; }
 
-    // Number of entries before the terminating null of the object array (-1 when there is none).
-    int ObjectCount() const {
-        if (objects == nullptr)
-            return -1;
-        int n = 0;
-        while (objects[n] != nullptr)
-            ++n;
-        return n;
-    }
-
     // Parks every pebble but the given one well inside the window, out of everyone's way.
     void ParkPebblesExcept(int keep) {
-        for (int i = 0; i < pebbleCount; ++i)
+        for (int i = 0; i < PebbleCount; ++i)
             if (i != keep)
-                pebbles[i]->MoveTo(0, 200);
+                Pebble(i)->MoveTo(0, 200);
     }
 
     harness::ManualClock clock;

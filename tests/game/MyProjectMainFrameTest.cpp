@@ -55,15 +55,17 @@ std::vector<uint32_t> DrawWholeFrame(TestGame& game) {
 
 // The same pass with the two backgrounds replaced by stand-ins, then put back.
 std::vector<uint32_t> DrawWithStandIns(TestGame& game, bool withPicture, int* standInBits = nullptr) {
-    SkyAsLoaded first(&game, *game.backgrounds[0], withPicture);
-    SkyAsLoaded second(&game, *game.backgrounds[1], withPicture);
+    SkyAsLoaded first(&game, *game.Background(0), withPicture);
+    SkyAsLoaded second(&game, *game.Background(1), withPicture);
     if (standInBits != nullptr && first.picture.surface != nullptr)
         *standInBits = first.picture.surface->format->BitsPerPixel;
-    game.objects[0] = &first;
-    game.objects[1] = &second;
+    const std::vector<DisplayableObject*> objects = game.Objects();
+    std::vector<DisplayableObject*> withStandIns = objects;
+    withStandIns[0] = &first;
+    withStandIns[1] = &second;
+    game.SetObjects(withStandIns);
     std::vector<uint32_t> frame = DrawWholeFrame(game);
-    game.objects[0] = game.backgrounds[0];
-    game.objects[1] = game.backgrounds[1];
+    game.SetObjects(objects);
     return frame;
 }
 
@@ -113,14 +115,14 @@ TEST(PlayFrame, TheConvertedSkyDrawsTheSameWindowAsTheSkyAsLoaded) {
         ASSERT_EQ(game.StartHeadless(), 0);
         game.Press(Enter);
         game.Steps(30);  // the hero is on its way up, the dashboard drawn: a frame of real play
-        ASSERT_EQ(game.state, Playing);
+        ASSERT_EQ(game.GetState(), Playing);
         EXPECT_TRUE(PictureCache::Shared().Holds(SkyFile, PictureCache::Display))
             << "the game draws the sky converted to the window's format";
 
         for (int top : lowerTops) {
             SCOPED_TRACE("lower background at y " + std::to_string(top));
-            game.backgrounds[0]->MoveTo(0, top);
-            game.backgrounds[1]->MoveTo(0, top - game.screenHeight);
+            game.Background(0)->MoveTo(0, top);
+            game.Background(1)->MoveTo(0, top - game.screenHeight);
             const std::vector<uint32_t> converted = DrawWholeFrame(game);
             int standInBits = 0;
             const std::vector<uint32_t> asLoaded = DrawWithStandIns(game, true, &standInBits);

@@ -32,70 +32,68 @@ TEST(PlayField, FreshGameIsLaidOutByTheSeededDrawsInTheirOrder) {
         const std::vector<int> draws = Draws(seed, MeteorDraws + 25 * 2);
 
         // 38 slots: backgrounds, meteors, pebbles, bees, hero, dashboard, then the one null.
-        ASSERT_EQ(game.ObjectCount(), 37);
+        ASSERT_EQ(game.GetObjectCount(), 37);
         int slot = 0;
-        EXPECT_EQ(game.objects[slot++], game.backgrounds[0]);
-        EXPECT_EQ(game.objects[slot++], game.backgrounds[1]);
+        EXPECT_EQ(game.GetObject(slot++), game.Background(0));
+        EXPECT_EQ(game.GetObject(slot++), game.Background(1));
         for (int j = 0; j < 6; ++j)
-            EXPECT_EQ(game.objects[slot++], game.meteors[j]);
+            EXPECT_EQ(game.GetObject(slot++), game.Meteor(j));
         for (int j = 0; j < 25; ++j)
-            EXPECT_EQ(game.objects[slot++], game.pebbles[j]);
+            EXPECT_EQ(game.GetObject(slot++), game.Pebble(j));
         for (int j = 0; j < 2; ++j)
-            EXPECT_EQ(game.objects[slot++], game.bees[j]);
-        EXPECT_EQ(game.objects[slot++], game.hero);
-        EXPECT_EQ(game.objects[slot++], game.dashboard);
+            EXPECT_EQ(game.GetObject(slot++), game.Bee(j));
+        EXPECT_EQ(game.GetObject(slot++), game.Hero());
+        EXPECT_EQ(game.GetObject(slot++), game.Dashboard());
 
-        EXPECT_EQ(game.backgrounds[0]->GetY(), 0);
-        EXPECT_EQ(game.backgrounds[1]->GetY(), -640);
-        EXPECT_EQ(game.placementRect.x, 225);
-        EXPECT_EQ(game.placementRect.y, 640);
-        EXPECT_EQ(game.placementRect.w, 361);
-        EXPECT_EQ(game.placementRect.h, 160);
+        EXPECT_EQ(game.Background(0)->GetY(), 0);
+        EXPECT_EQ(game.Background(1)->GetY(), -640);
+        EXPECT_EQ(game.PlacementRect().x, 225);
+        EXPECT_EQ(game.PlacementRect().y, 640);
+        EXPECT_EQ(game.PlacementRect().w, 361);
+        EXPECT_EQ(game.PlacementRect().h, 160);
 
         int previousTop = 640;  // the stand-in meteor's top edge, below the window
         for (int j = 0; j < 6; ++j) {
-            const SDL_Rect box = game.meteors[j]->GetBox();
+            const SDL_Rect box = game.Meteor(j)->GetBox();
             EXPECT_EQ(box.x, draws[2 * j] % 410 + 1);
             EXPECT_EQ(box.y, previousTop - 183 - (draws[2 * j + 1] % 50 + 50));
-            EXPECT_EQ(game.meteors[j]->GetId(), j);
             previousTop = box.y;
         }
-        EXPECT_GE(game.meteors[0]->GetY(), 358);
-        EXPECT_LE(game.meteors[0]->GetY(), 407);
-        EXPECT_EQ(game.topMeteor, game.meteors[5]);
+        EXPECT_GE(game.Meteor(0)->GetY(), 358);
+        EXPECT_LE(game.Meteor(0)->GetY(), 407);
+        EXPECT_EQ(game.Field()->topMeteor, game.Meteor(5));
 
         for (int j = 0; j < 25; ++j) {
-            const SDL_Rect box = game.pebbles[j]->GetBox();
+            const SDL_Rect box = game.Pebble(j)->GetBox();
             const int x = draws[MeteorDraws + 2 * j] % 361 + 1;
             const int base = 128 + draws[MeteorDraws + 2 * j + 1] % 32;
             EXPECT_EQ(box.x, x) << "pebble " << j;
             if (j == 0) {
                 EXPECT_EQ(box.y, 512);  // both draws were still made for it
             } else {
-                const int gap = game.pebbles[j - 1]->GetY() - box.y;
+                const int gap = game.Pebble(j - 1)->GetY() - box.y;
                 EXPECT_EQ(gap, LevelOneGap(base)) << "pebble " << j << " base " << base;
                 gapsSeen.insert(gap);
             }
-            EXPECT_FALSE(game.pebbles[j]->IsSliding());
+            EXPECT_FALSE(game.Pebble(j)->IsSliding());
         }
-        EXPECT_GE(game.pebbles[24]->GetY(), -232);
-        EXPECT_LE(game.pebbles[24]->GetY(), -88);
-        EXPECT_EQ(game.topPebble, game.pebbles[24]);
-        EXPECT_EQ(game.standingPebble, game.pebbles[0]);
+        EXPECT_GE(game.Pebble(24)->GetY(), -232);
+        EXPECT_LE(game.Pebble(24)->GetY(), -88);
+        EXPECT_EQ(game.Field()->topPebble, game.Pebble(24));
+        EXPECT_EQ(game.Field()->standingPebble, game.Pebble(0));
 
         for (int i = 0; i < 2; ++i) {
-            EXPECT_FALSE(game.bees[i]->IsActive());
-            EXPECT_EQ(game.bees[i]->GetX(), 100);
-            EXPECT_EQ(game.bees[i]->GetY(), 100);
+            EXPECT_FALSE(game.Bee(i)->IsActive());
+            EXPECT_EQ(game.Bee(i)->GetX(), 100);
+            EXPECT_EQ(game.Bee(i)->GetY(), 100);
         }
-        EXPECT_EQ(game.hero->GetX(), game.pebbles[0]->GetX());
-        EXPECT_EQ(game.hero->GetY(), 357);
-        EXPECT_EQ(game.hero->GetLandTime(), game.gameClock);
-        EXPECT_EQ(game.dashboard->GetScore(), 0);
-        EXPECT_EQ(game.dashboard->GetLevel(), 1);
-        EXPECT_EQ(game.score, 0);
-        EXPECT_EQ(game.level, 1);
-        EXPECT_EQ(game.leaderBoard, nullptr);
+        EXPECT_EQ(game.Hero()->GetX(), game.Pebble(0)->GetX());
+        EXPECT_EQ(game.Hero()->GetY(), 357);
+        EXPECT_EQ(game.Hero()->GetLandTime(), game.GetClock());
+        EXPECT_EQ(game.Dashboard()->GetScore(), 0);
+        EXPECT_EQ(game.Dashboard()->GetLevel(), 1);
+        EXPECT_EQ(game.GetScore(), 0);
+        EXPECT_EQ(game.GetLevel(), 1);
         game.Shutdown();
     }
     // Both ends of the level-1 range turn up, and nothing outside it.
@@ -109,25 +107,25 @@ TEST(PlayField, SecondGameResetsScoreLevelAndSlidingButNotTheClock) {
     ASSERT_EQ(game.StartHeadless(), 0);
     game.Press(Enter);
     game.Steps(25);
-    game.score = 388;
-    game.level = 2;
-    game.slidingPebbleOnWay = true;
-    game.slidingPebbleCount = 1;
-    game.Press(KeyP);
-    game.Press(KeyM);
+    game.SetScore(388);
+    game.SetLevel(2);
+    game.Field()->slidingPebbleOnWay = true;
+    game.Field()->slidingPebbleCount = 1;
+    game.Press(Key::P);
+    game.Press(Key::M);
     game.Steps(7);
-    const int clockBefore = game.gameClock;
+    const int clockBefore = game.GetClock();
     game.Press(Enter);
 
-    EXPECT_EQ(game.gameClock, clockBefore);
-    EXPECT_EQ(game.score, 0);
-    EXPECT_EQ(game.level, 1);
-    EXPECT_FALSE(game.slidingPebbleOnWay);
-    EXPECT_EQ(game.slidingPebbleCount, 0);
-    EXPECT_EQ(game.hero->GetLandTime(), clockBefore);
-    EXPECT_EQ(game.pebbles[0]->GetY(), 512);
+    EXPECT_EQ(game.GetClock(), clockBefore);
+    EXPECT_EQ(game.GetScore(), 0);
+    EXPECT_EQ(game.GetLevel(), 1);
+    EXPECT_FALSE(game.Field()->slidingPebbleOnWay);
+    EXPECT_EQ(game.Field()->slidingPebbleCount, 0);
+    EXPECT_EQ(game.Hero()->GetLandTime(), clockBefore);
+    EXPECT_EQ(game.Pebble(0)->GetY(), 512);
     game.Steps(1);
-    EXPECT_EQ(game.gameClock, clockBefore + 10);
+    EXPECT_EQ(game.GetClock(), clockBefore + 10);
     game.Shutdown();
 }
 
@@ -138,13 +136,13 @@ TEST(PlayField, AThousandGamesInOneRunKeepEveryFieldWhole) {
     ASSERT_EQ(game.StartHeadless(), 0);
     for (int round = 0; round < 1000; ++round) {
         game.Press(Enter);
-        ASSERT_EQ(game.ObjectCount(), 37);
-        ASSERT_EQ(game.pebbles[0]->GetY(), 512);
+        ASSERT_EQ(game.GetObjectCount(), 37);
+        ASSERT_EQ(game.Pebble(0)->GetY(), 512);
         game.Steps(1);
-        game.Press(KeyP);
-        game.Press(KeyM);
-        ASSERT_EQ(game.pebbles, nullptr);
-        ASSERT_EQ(game.hero, nullptr);
+        game.Press(Key::P);
+        game.Press(Key::M);
+        ASSERT_EQ(game.Field(), nullptr);
+        ASSERT_EQ(game.Hero(), nullptr);
     }
     game.Shutdown();
 }

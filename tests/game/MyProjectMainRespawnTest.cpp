@@ -21,8 +21,8 @@ void StartPlaying(TestGame& game) {
 
 int SlidingCount(TestGame& game) {
     int n = 0;
-    for (int i = 0; i < game.pebbleCount; ++i)
-        if (game.pebbles[i]->IsSliding())
+    for (int i = 0; i < PebbleCount; ++i)
+        if (game.Pebble(i)->IsSliding())
             ++n;
     return n;
 }
@@ -40,14 +40,14 @@ TEST(Respawn, OnlyAPebbleWhollyAboveTheWindowMayStartSliding) {
         TestGame game;
         StartPlaying(game);
         game.ParkPebblesExcept(4);
-        game.pebbles[4]->MoveTo(50, c.y);
+        game.Pebble(4)->MoveTo(50, c.y);
         // One chance in five per call: a hundred calls make a start all but certain.
-        for (int call = 0; call < 100 && !game.pebbles[4]->IsSliding(); ++call)
+        for (int call = 0; call < 100 && !game.Pebble(4)->IsSliding(); ++call)
             game.RecyclePebbles();
-        EXPECT_EQ(game.pebbles[4]->IsSliding(), c.mayStart);
-        EXPECT_EQ(game.slidingPebbleOnWay, c.mayStart);
-        EXPECT_EQ(game.slidingPebbleCount, c.mayStart ? 1 : 0);
-        EXPECT_EQ(game.pebbles[4]->GetY(), c.y);
+        EXPECT_EQ(game.Pebble(4)->IsSliding(), c.mayStart);
+        EXPECT_EQ(game.Field()->slidingPebbleOnWay, c.mayStart);
+        EXPECT_EQ(game.Field()->slidingPebbleCount, c.mayStart ? 1 : 0);
+        EXPECT_EQ(game.Pebble(4)->GetY(), c.y);
         game.Shutdown();
     }
 }
@@ -56,35 +56,35 @@ TEST(Respawn, NeverTwoSlidingPebblesAndALeavingOneIsMovedUpStill) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);
-    for (int i = 0; i < game.pebbleCount; ++i)
-        game.pebbles[i]->MoveTo(10 * i, -100 - 30 * i);
+    for (int i = 0; i < PebbleCount; ++i)
+        game.Pebble(i)->MoveTo(10 * i, -100 - 30 * i);
     for (int call = 0; call < 300; ++call) {
         game.RecyclePebbles();
         ASSERT_LE(SlidingCount(game), 1);
     }
     ASSERT_EQ(SlidingCount(game), 1);
-    EXPECT_TRUE(game.slidingPebbleOnWay);
-    EXPECT_EQ(game.slidingPebbleCount, 1);
+    EXPECT_TRUE(game.Field()->slidingPebbleOnWay);
+    EXPECT_EQ(game.Field()->slidingPebbleCount, 1);
 
     // The sliding pebble leaves the bottom: it is stopped and goes to the top; after that a new
     // slide may start, but again only one at a time.
     int sliding = 0;
-    while (!game.pebbles[sliding]->IsSliding())
+    while (!game.Pebble(sliding)->IsSliding())
         ++sliding;
-    game.topPebble = game.pebbles[(sliding + 1) % game.pebbleCount];
-    const int topY = game.topPebble->GetY();
-    game.pebbles[sliding]->MoveTo(200, 641);
+    game.Field()->topPebble = game.Pebble((sliding + 1) % PebbleCount);
+    const int topY = game.Field()->topPebble->GetY();
+    game.Pebble(sliding)->MoveTo(200, 641);
     game.RecyclePebbles();
-    EXPECT_FALSE(game.pebbles[sliding]->IsSliding());
-    EXPECT_EQ(game.topPebble, game.pebbles[sliding]);
-    EXPECT_LE(game.pebbles[sliding]->GetY(), topY - 25);
-    EXPECT_GE(game.pebbles[sliding]->GetY(), topY - 31);
-    EXPECT_EQ(game.slidingPebbleCount, SlidingCount(game));
-    EXPECT_EQ(game.slidingPebbleOnWay, SlidingCount(game) == 1);
+    EXPECT_FALSE(game.Pebble(sliding)->IsSliding());
+    EXPECT_EQ(game.Field()->topPebble, game.Pebble(sliding));
+    EXPECT_LE(game.Pebble(sliding)->GetY(), topY - 25);
+    EXPECT_GE(game.Pebble(sliding)->GetY(), topY - 31);
+    EXPECT_EQ(game.Field()->slidingPebbleCount, SlidingCount(game));
+    EXPECT_EQ(game.Field()->slidingPebbleOnWay, SlidingCount(game) == 1);
     for (int call = 0; call < 300; ++call) {
         game.RecyclePebbles();
         ASSERT_LE(SlidingCount(game), 1);
-        ASSERT_EQ(game.slidingPebbleCount, SlidingCount(game));
+        ASSERT_EQ(game.Field()->slidingPebbleCount, SlidingCount(game));
     }
     EXPECT_EQ(SlidingCount(game), 1);
     game.Shutdown();
@@ -108,13 +108,13 @@ TEST(Respawn, PebblesBelowTheWindowGoAboveTheTopOneWithTheGapOfTheLevel) {
             WorkFolder folder;
             TestGame game;
             StartPlaying(game);
-            game.level = c.level;
+            game.SetLevel(c.level);
             game.ParkPebblesExcept(-1);
-            game.topPebble = game.pebbles[20];
-            game.pebbles[20]->MoveTo(30, -20);  // out of sight but not above: no slide draw
-            game.pebbles[2]->MoveTo(100, 641);
-            game.pebbles[11]->MoveTo(100, 640);  // stays
-            game.pebbles[16]->MoveTo(100, 700);
+            game.Field()->topPebble = game.Pebble(20);
+            game.Pebble(20)->MoveTo(30, -20);  // out of sight but not above: no slide draw
+            game.Pebble(2)->MoveTo(100, 641);
+            game.Pebble(11)->MoveTo(100, 640);  // stays
+            game.Pebble(16)->MoveTo(100, 700);
 
             const std::vector<int> draws = Draws(seed, 4);
             std::srand(seed);
@@ -123,12 +123,12 @@ TEST(Respawn, PebblesBelowTheWindowGoAboveTheTopOneWithTheGapOfTheLevel) {
             // Chained: pebble 2 above pebble 20, then pebble 16 above pebble 2.
             const int gap2 = c.gap(128 + draws[1] % 32);
             const int gap16 = c.gap(128 + draws[3] % 32);
-            EXPECT_EQ(game.pebbles[2]->GetX(), draws[0] % 361 + 1);
-            EXPECT_EQ(game.pebbles[2]->GetY(), -20 - gap2);
-            EXPECT_EQ(game.pebbles[16]->GetX(), draws[2] % 361 + 1);
-            EXPECT_EQ(game.pebbles[16]->GetY(), -20 - gap2 - gap16);
-            EXPECT_EQ(game.pebbles[11]->GetY(), 640);
-            EXPECT_EQ(game.topPebble, game.pebbles[16]);
+            EXPECT_EQ(game.Pebble(2)->GetX(), draws[0] % 361 + 1);
+            EXPECT_EQ(game.Pebble(2)->GetY(), -20 - gap2);
+            EXPECT_EQ(game.Pebble(16)->GetX(), draws[2] % 361 + 1);
+            EXPECT_EQ(game.Pebble(16)->GetY(), -20 - gap2 - gap16);
+            EXPECT_EQ(game.Pebble(11)->GetY(), 640);
+            EXPECT_EQ(game.Field()->topPebble, game.Pebble(16));
             EXPECT_GE(gap2, c.low);
             EXPECT_LE(gap2, c.high);
             game.Shutdown();
@@ -140,22 +140,22 @@ TEST(Respawn, MeteorsBelowTheWindowGoAboveTheTopOne) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);
-    for (int i = 0; i < game.meteorCount; ++i)
-        game.meteors[i]->MoveTo(5, 100);
-    game.topMeteor = game.meteors[4];
-    game.meteors[4]->MoveTo(40, -200);
-    game.meteors[1]->MoveTo(40, 641);
-    game.meteors[3]->MoveTo(40, 640);  // stays
+    for (int i = 0; i < MeteorCount; ++i)
+        game.Meteor(i)->MoveTo(5, 100);
+    game.Field()->topMeteor = game.Meteor(4);
+    game.Meteor(4)->MoveTo(40, -200);
+    game.Meteor(1)->MoveTo(40, 641);
+    game.Meteor(3)->MoveTo(40, 640);  // stays
 
     const std::vector<int> draws = Draws(77, 2);
     std::srand(77);
     game.RecycleMeteors();
 
-    EXPECT_EQ(game.meteors[1]->GetX(), draws[0] % 410 + 1);
+    EXPECT_EQ(game.Meteor(1)->GetX(), draws[0] % 410 + 1);
     // The bottom edge 50 to 99 px above the top meteor's top edge.
-    EXPECT_EQ(game.meteors[1]->GetY(), -200 - (draws[1] % 50 + 50) - 183);
-    EXPECT_EQ(game.meteors[3]->GetY(), 640);
-    EXPECT_EQ(game.topMeteor, game.meteors[1]);
+    EXPECT_EQ(game.Meteor(1)->GetY(), -200 - (draws[1] % 50 + 50) - 183);
+    EXPECT_EQ(game.Meteor(3)->GetY(), 640);
+    EXPECT_EQ(game.Field()->topMeteor, game.Meteor(1));
     game.Shutdown();
 }
 
@@ -173,11 +173,11 @@ TEST(Respawn, BackgroundsStayStackedOverTheWindow) {
         WorkFolder folder;
         TestGame game;
         StartPlaying(game);
-        game.backgrounds[0]->MoveTo(0, c.y0);
-        game.backgrounds[1]->MoveTo(0, c.y1);
+        game.Background(0)->MoveTo(0, c.y0);
+        game.Background(1)->MoveTo(0, c.y1);
         game.WrapBackgrounds();
-        EXPECT_EQ(game.backgrounds[0]->GetY(), c.after0);
-        EXPECT_EQ(game.backgrounds[1]->GetY(), c.after1);
+        EXPECT_EQ(game.Background(0)->GetY(), c.after0);
+        EXPECT_EQ(game.Background(1)->GetY(), c.after1);
         game.Shutdown();
     }
 }
@@ -192,19 +192,19 @@ TEST(Respawn, NoBeeFliesBeforeLevelFourAndBeesComeSoonAtIt) {
         WorkFolder folder;
         TestGame game;
         StartPlaying(game);
-        game.level = c.level;
+        game.SetLevel(c.level);
         bool anyActive = false;
         // Stops at the first bee: it enters at the right edge, out of the hero's reach so soon.
         for (int step = 0; step < 40 && !anyActive; ++step) {
             game.StepOnce();
-            ASSERT_EQ(game.state, Playing);
-            anyActive = game.bees[0]->IsActive() || game.bees[1]->IsActive();
+            ASSERT_EQ(game.GetState(), Playing);
+            anyActive = game.Bee(0)->IsActive() || game.Bee(1)->IsActive();
         }
         EXPECT_EQ(anyActive, c.beesCome);
         if (!c.beesCome) {
-            for (int i = 0; i < game.beeCount; ++i) {
-                EXPECT_EQ(game.bees[i]->GetX(), 100);
-                EXPECT_EQ(game.bees[i]->GetY(), 100);
+            for (int i = 0; i < BeeCount; ++i) {
+                EXPECT_EQ(game.Bee(i)->GetX(), 100);
+                EXPECT_EQ(game.Bee(i)->GetY(), 100);
             }
         }
         game.Shutdown();
@@ -223,19 +223,19 @@ TEST(Respawn, BeesStartAboveTheTopPebbleAndTheSecondIsSpacedFromTheFirst) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);
-    game.level = level;
-    game.topPebble->MoveTo(100, -120);
+    game.SetLevel(level);
+    game.Field()->topPebble->MoveTo(100, -120);
     const std::vector<int> draws = Draws(seed, 3);
     std::srand(seed);
     game.UpdateBees();
 
-    ASSERT_TRUE(game.bees[0]->IsActive());
-    ASSERT_TRUE(game.bees[1]->IsActive());
-    EXPECT_EQ(game.bees[0]->GetY(), -120 - 40);
+    ASSERT_TRUE(game.Bee(0)->IsActive());
+    ASSERT_TRUE(game.Bee(1)->IsActive());
+    EXPECT_EQ(game.Bee(0)->GetY(), -120 - 40);
     // The first bee is still above the window: the second comes in at the spacing itself.
     const int spacing = draws[2] % 300 + 150;
-    EXPECT_EQ(game.bees[1]->GetY(), -120 + spacing - (-160) - 40);
-    EXPECT_EQ(game.bees[1]->GetY(), spacing);
+    EXPECT_EQ(game.Bee(1)->GetY(), -120 + spacing - (-160) - 40);
+    EXPECT_EQ(game.Bee(1)->GetY(), spacing);
     game.Shutdown();
 }
 
@@ -249,16 +249,16 @@ TEST(Respawn, ABeeFollowingOneInTheWindowStartsFurtherUp) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);
-    game.level = level;
-    game.topPebble->MoveTo(100, -120);
-    game.bees[0]->Activate(SDL_Rect{0, 340, 0, 0});  // flying at y 300, inside the window
+    game.SetLevel(level);
+    game.Field()->topPebble->MoveTo(100, -120);
+    game.Bee(0)->Activate(SDL_Rect{0, 340, 0, 0});  // flying at y 300, inside the window
     const std::vector<int> draws = Draws(seed, 2);
     std::srand(seed);
     game.UpdateBees();
 
-    EXPECT_EQ(game.bees[0]->GetY(), 300);  // an active bee takes no draw and stays
-    ASSERT_TRUE(game.bees[1]->IsActive());
-    EXPECT_EQ(game.bees[1]->GetY(), -120 - (draws[1] % 300 + 150) - 40);
+    EXPECT_EQ(game.Bee(0)->GetY(), 300);  // an active bee takes no draw and stays
+    ASSERT_TRUE(game.Bee(1)->IsActive());
+    EXPECT_EQ(game.Bee(1)->GetY(), -120 - (draws[1] % 300 + 150) - 40);
     game.Shutdown();
 }
 
@@ -272,14 +272,14 @@ TEST(Respawn, BeesBelowTheWindowAreTakenOutWhereTheyAre) {
         WorkFolder folder;
         TestGame game;
         StartPlaying(game);
-        game.level = 4;
-        game.bees[0]->Activate(SDL_Rect{0, 0, 0, 0});
-        game.bees[0]->MoveTo(77, c.y);
-        game.bees[1]->Activate(SDL_Rect{0, 300, 0, 0});
+        game.SetLevel(4);
+        game.Bee(0)->Activate(SDL_Rect{0, 0, 0, 0});
+        game.Bee(0)->MoveTo(77, c.y);
+        game.Bee(1)->Activate(SDL_Rect{0, 300, 0, 0});
         game.UpdateBees();
-        EXPECT_EQ(game.bees[0]->IsActive(), c.stays);
-        EXPECT_EQ(game.bees[0]->GetX(), 77);
-        EXPECT_EQ(game.bees[0]->GetY(), c.y);
+        EXPECT_EQ(game.Bee(0)->IsActive(), c.stays);
+        EXPECT_EQ(game.Bee(0)->GetX(), 77);
+        EXPECT_EQ(game.Bee(0)->GetY(), c.y);
         game.Shutdown();
     }
 }

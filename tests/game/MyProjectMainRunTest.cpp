@@ -16,7 +16,8 @@ namespace {
 
 // Everything that moves in a game in play, for comparing two runs.
 struct PlaySnapshot {
-    int clock = 0, score = 0, level = 0, state = -1;
+    int clock = 0, score = 0, level = 0;
+    GameState state = GameState::Menu;
     std::vector<int> values;  // hero, pebbles, meteors, bees, backgrounds: x and y each
     bool operator==(const PlaySnapshot& o) const {
         return clock == o.clock && score == o.score && level == o.level && state == o.state &&
@@ -26,26 +27,26 @@ struct PlaySnapshot {
 
 PlaySnapshot Snapshot(TestGame& game) {
     PlaySnapshot s;
-    s.clock = game.gameClock;
-    s.score = game.score;
-    s.level = game.level;
-    s.state = game.state;
-    if (game.hero == nullptr)
+    s.clock = game.GetClock();
+    s.score = game.GetScore();
+    s.level = game.GetLevel();
+    s.state = game.GetState();
+    if (game.Hero() == nullptr)
         return s;
     auto add = [&s](const DisplayableObject* o) {
         s.values.push_back(o->GetX());
         s.values.push_back(o->GetY());
     };
-    add(game.hero);
-    s.values.push_back(game.hero->GetMotion());
-    for (int i = 0; i < game.pebbleCount; ++i)
-        add(game.pebbles[i]);
-    for (int i = 0; i < game.meteorCount; ++i)
-        add(game.meteors[i]);
-    for (int i = 0; i < game.beeCount; ++i)
-        add(game.bees[i]);
-    add(game.backgrounds[0]);
-    add(game.backgrounds[1]);
+    add(game.Hero());
+    s.values.push_back(static_cast<int>(game.Hero()->GetMotion()));
+    for (int i = 0; i < PebbleCount; ++i)
+        add(game.Pebble(i));
+    for (int i = 0; i < MeteorCount; ++i)
+        add(game.Meteor(i));
+    for (int i = 0; i < BeeCount; ++i)
+        add(game.Bee(i));
+    add(game.Background(0));
+    add(game.Background(1));
     return s;
 }
 
@@ -77,14 +78,15 @@ TEST(WholeGame, FromTheMenuThroughAGameAndItsScoreToTheTableAndQuit) {
     int finalScore = -1;
     int barPixelsInPlay = 0;
     int tableRowPixels = 0;
-    const std::vector<int> nameKeys = {KeyC, Backspace, Backspace, Backspace, Backspace, Backspace,
-                                       'z', 'o', 'e', '9', Enter, Enter};
+    const std::vector<int> nameKeys = {Key::C, Backspace, Backspace, Backspace, Backspace, Backspace,
+                                       Key::ForCharacter('z'), Key::ForCharacter('o'),
+                                       Key::ForCharacter('e'), Key::ForCharacter('9'), Enter, Enter};
     size_t nameKey = 0;
 
     game.script = [&](ScriptedGame& g, int pass) {
         switch (phase) {
         case StartGame:
-            EXPECT_EQ(g.state, Menu);
+            EXPECT_EQ(g.GetState(), Menu);
             if (pass == 3) {
                 PushTap(Enter);
                 phase = Play;
@@ -93,14 +95,14 @@ TEST(WholeGame, FromTheMenuThroughAGameAndItsScoreToTheTableAndQuit) {
             break;
         case Play:
             // Holding the right arrow sends the hero sideways off its pebbles until it falls.
-            if (g.state == Playing) {
+            if (g.GetState() == Playing) {
                 if (pass == phaseStart + 3)
                     barPixelsInPlay = harness::CountColour(g, InGameDashboard::BarColour, 0, 0, 450, 5);
                 if (pass == phaseStart + 5)
                     PushKey(Right, true);
             } else {
-                ASSERT_EQ(g.state, GameOver);
-                finalScore = g.score;
+                ASSERT_EQ(g.GetState(), GameOver);
+                finalScore = g.GetScore();
                 PushKey(Right, false);
                 phase = TypeName;
             }
@@ -109,24 +111,24 @@ TEST(WholeGame, FromTheMenuThroughAGameAndItsScoreToTheTableAndQuit) {
             if (nameKey < nameKeys.size()) {
                 PushTap(nameKeys[nameKey++]);
             } else {
-                EXPECT_EQ(g.state, Playing);  // the second Enter saved and started a new game
-                PushTap(KeyP);
-                PushTap(KeyM);
+                EXPECT_EQ(g.GetState(), Playing);  // the second Enter saved and started a new game
+                PushTap(Key::P);
+                PushTap(Key::M);
                 phase = ToMenu;
             }
             break;
         case ToMenu:
-            EXPECT_EQ(g.state, Menu);
-            PushTap(KeyH);
+            EXPECT_EQ(g.GetState(), Menu);
+            PushTap(Key::H);
             phase = Table;
             phaseStart = pass;
             break;
         case Table:
-            EXPECT_EQ(g.state, HighScores);
+            EXPECT_EQ(g.GetState(), HighScores);
             if (pass == phaseStart + 3) {
                 // Rows start at y 130, 35 px apart, in the table's colour.
                 tableRowPixels = harness::CountColour(g, LeaderBoard::RowColour, 10, 130, 450, 160);
-                PushTap(KeyQ);
+                PushTap(Key::Q);
                 phase = Done;
             }
             break;
@@ -145,7 +147,7 @@ TEST(WholeGame, FromTheMenuThroughAGameAndItsScoreToTheTableAndQuit) {
 
     const std::string saved = folder.ReadFile("assets/high_scores.txt");
     EXPECT_EQ(saved, "zoe9\n" + std::to_string(finalScore) + "\n");
-    EXPECT_STREQ(game.playerName, "zoe9");
+    EXPECT_STREQ(game.GetPlayerName(), "zoe9");
     game.Shutdown();
 }
 
@@ -171,13 +173,13 @@ TEST(WholeGame, PauseFreezesEverythingAndResumesExactlyWhereItStopped) {
             else if (pass >= resumeAt)
                 Steer(pass - (resumeAt - pauseAt), 0);
             if (pass == pauseAt)
-                PushTap(KeyP);
+                PushTap(Key::P);
             if (pass == pauseAt + 2)
                 frozen = Snapshot(g);
             if (pass > pauseAt + 2 && pass < resumeAt) {
-                ASSERT_EQ(g.state, Paused);
+                ASSERT_EQ(g.GetState(), Paused);
                 EXPECT_TRUE(Snapshot(g) == frozen) << "something moved at pass " << pass;
-                EXPECT_TRUE(g.dashboard->IsPaused());
+                EXPECT_TRUE(g.Dashboard()->IsPaused());
             }
             if (pass == resumeAt - 1) {
                 for (const SDL_Rect& p : {SDL_Rect{225, 320, 0, 0}, SDL_Rect{10, 600, 0, 0},
@@ -185,7 +187,7 @@ TEST(WholeGame, PauseFreezesEverythingAndResumesExactlyWhereItStopped) {
                     pausePixels.push_back(harness::PixelAt(g, p.x, p.y));
             }
             if (pass == resumeAt)
-                PushTap(KeyP);
+                PushTap(Key::P);
             if (pass == pausedRunEnd) {
                 paused = Snapshot(g);
                 g.exitCode = 0;
@@ -229,20 +231,23 @@ TEST(WholeGame, PauseFreezesEverythingAndResumesExactlyWhereItStopped) {
 }
 
 TEST(WholeGame, QuitRequestEndsTheLoopInEveryState) {
-    const int keysToState[][2] = {{0, 0}, {Enter, 0}, {Enter, KeyP}, {KeyH, 0}};
-    for (const auto& keys : keysToState) {
-        SCOPED_TRACE(keys[0] * 1000 + keys[1]);
+    const struct {
+        int keys[2];
+        GameState state;
+    } cases[] = {{{0, 0}, Menu}, {{Enter, 0}, Playing}, {{Enter, Key::P}, Paused}, {{Key::H, 0}, HighScores}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
         WorkFolder folder;
         ScriptedGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
-        int stateAtQuit = -1;
+        GameState stateAtQuit = GameOver;
         game.script = [&](ScriptedGame& g, int pass) {
             if (pass == 0)
-                for (int key : keys)
+                for (int key : c.keys)
                     if (key != 0)
                         PushTap(key);
             if (pass == 5) {
-                stateAtQuit = g.state;
+                stateAtQuit = g.GetState();
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
                 SDL_PushEvent(&quit);
@@ -251,7 +256,7 @@ TEST(WholeGame, QuitRequestEndsTheLoopInEveryState) {
         EXPECT_EQ(game.RunScript(), 0);
         EXPECT_FALSE(game.hitLimit);
         EXPECT_EQ(game.passes, 6);
-        EXPECT_NE(stateAtQuit, -1);
+        EXPECT_EQ(stateAtQuit, c.state);
         game.Shutdown();
     }
 }

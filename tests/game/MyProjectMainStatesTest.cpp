@@ -13,7 +13,7 @@ using namespace gametest;
 
 namespace {
 
-const char* StateName(int state) {
+const char* StateName(GameState state) {
     switch (state) {
     case Menu: return "Menu";
     case Paused: return "Paused";
@@ -25,7 +25,7 @@ const char* StateName(int state) {
 }
 
 // Brings a started game into the state by the keys a player would use (GameOver by losing).
-void EnterState(TestGame& game, int state, int finalScore = 42) {
+void EnterState(TestGame& game, GameState state, int finalScore = 42) {
     switch (state) {
     case Menu:
         break;
@@ -34,52 +34,52 @@ void EnterState(TestGame& game, int state, int finalScore = 42) {
         break;
     case Paused:
         game.Press(Enter);
-        game.Press(KeyP);
+        game.Press(Key::P);
         break;
     case GameOver:
         game.Press(Enter);
-        game.score = finalScore;
+        game.SetScore(finalScore);
         game.ChangeState(GameOver);
         break;
     case HighScores:
-        game.Press(KeyH);
+        game.Press(Key::H);
         break;
     }
-    ASSERT_EQ(game.state, state);
+    ASSERT_EQ(game.GetState(), state);
 }
 
 // What the object array of each state must look like.
-void ExpectObjectsOf(TestGame& game, int state) {
+void ExpectObjectsOf(TestGame& game, GameState state) {
     SCOPED_TRACE(StateName(state));
     switch (state) {
     case Menu:
-        EXPECT_EQ(game.ObjectCount(), 0);
-        EXPECT_NE(game.leaderBoard, nullptr);
-        EXPECT_EQ(game.nameBox, nullptr);
+        EXPECT_EQ(game.GetObjectCount(), 0);
+        EXPECT_NE(game.Board(), nullptr);
+        EXPECT_EQ(game.NameBox(), nullptr);
         break;
     case Playing:
     case Paused:
-        EXPECT_EQ(game.ObjectCount(), game.pebbleCount + game.meteorCount + game.beeCount + 4);
-        EXPECT_EQ(game.leaderBoard, nullptr);
-        EXPECT_NE(game.dashboard, nullptr);
+        EXPECT_EQ(game.GetObjectCount(), PebbleCount + MeteorCount + BeeCount + 4);
+        EXPECT_NE(game.Board(), nullptr);
+        EXPECT_NE(game.Dashboard(), nullptr);
         break;
     case GameOver:
-        ASSERT_EQ(game.ObjectCount(), 1);
-        EXPECT_EQ(game.objects[0], game.nameBox);
-        EXPECT_NE(game.leaderBoard, nullptr);
+        ASSERT_EQ(game.GetObjectCount(), 1);
+        EXPECT_EQ(game.GetObject(0), game.NameBox());
+        EXPECT_NE(game.Board(), nullptr);
         break;
     case HighScores:
-        ASSERT_EQ(game.ObjectCount(), 1);
-        EXPECT_EQ(game.objects[0], game.leaderBoard);
-        EXPECT_EQ(game.nameBox, nullptr);
+        ASSERT_EQ(game.GetObjectCount(), 1);
+        EXPECT_EQ(game.GetObject(0), game.Board());
+        EXPECT_EQ(game.NameBox(), nullptr);
         break;
     }
 }
 
 struct KeyCase {
-    int from;
+    GameState from;
     int key;
-    int to;
+    GameState to;
     bool quits;
     bool rebuilds;     // a new object set (otherwise the very same array stays)
     bool entersScore;  // the high-score file is written
@@ -93,39 +93,39 @@ const KeyCase KeyCases[] = {
     {GameOver, Enter, Playing, false, true, true},
     {HighScores, Enter, Playing, false, true, false},
     // c
-    {Menu, KeyC, Menu, false, false, false},
-    {Paused, KeyC, Paused, false, false, false},
-    {Playing, KeyC, Playing, false, false, false},
-    {GameOver, KeyC, GameOver, false, false, false},
-    {HighScores, KeyC, HighScores, false, false, false},
+    {Menu, Key::C, Menu, false, false, false},
+    {Paused, Key::C, Paused, false, false, false},
+    {Playing, Key::C, Playing, false, false, false},
+    {GameOver, Key::C, GameOver, false, false, false},
+    {HighScores, Key::C, HighScores, false, false, false},
     // h
-    {Menu, KeyH, HighScores, false, true, false},
-    {Paused, KeyH, Paused, false, false, false},
-    {Playing, KeyH, Playing, false, false, false},
-    {GameOver, KeyH, HighScores, false, true, true},
-    {HighScores, KeyH, HighScores, false, false, false},
+    {Menu, Key::H, HighScores, false, true, false},
+    {Paused, Key::H, Paused, false, false, false},
+    {Playing, Key::H, Playing, false, false, false},
+    {GameOver, Key::H, HighScores, false, true, true},
+    {HighScores, Key::H, HighScores, false, false, false},
     // m
-    {Menu, KeyM, Menu, false, false, false},
-    {Paused, KeyM, Menu, false, true, false},
-    {Playing, KeyM, Playing, false, false, false},
-    {GameOver, KeyM, Menu, false, true, false},
-    {HighScores, KeyM, Menu, false, true, false},
+    {Menu, Key::M, Menu, false, false, false},
+    {Paused, Key::M, Menu, false, true, false},
+    {Playing, Key::M, Playing, false, false, false},
+    {GameOver, Key::M, Menu, false, true, false},
+    {HighScores, Key::M, Menu, false, true, false},
     // p
-    {Menu, KeyP, Menu, false, false, false},
-    {Paused, KeyP, Playing, false, false, false},
-    {Playing, KeyP, Paused, false, false, false},
-    {GameOver, KeyP, GameOver, false, false, false},
-    {HighScores, KeyP, HighScores, false, false, false},
+    {Menu, Key::P, Menu, false, false, false},
+    {Paused, Key::P, Playing, false, false, false},
+    {Playing, Key::P, Paused, false, false, false},
+    {GameOver, Key::P, GameOver, false, false, false},
+    {HighScores, Key::P, HighScores, false, false, false},
     // q
-    {Menu, KeyQ, Menu, true, false, false},
-    {Paused, KeyQ, Paused, false, false, false},
-    {Playing, KeyQ, Playing, false, false, false},
-    {GameOver, KeyQ, GameOver, false, false, false},
-    {HighScores, KeyQ, HighScores, true, false, false},
-    // keys that change nothing anywhere: below 13, above 113, letters between
-    {Menu, 8, Menu, false, false, false},
-    {Playing, 114, Playing, false, false, false},
-    {GameOver, 97, GameOver, false, false, false},
+    {Menu, Key::Q, Menu, true, false, false},
+    {Paused, Key::Q, Paused, false, false, false},
+    {Playing, Key::Q, Playing, false, false, false},
+    {GameOver, Key::Q, GameOver, false, false, false},
+    {HighScores, Key::Q, HighScores, true, false, false},
+    // keys that change nothing anywhere: other letters, Backspace
+    {Menu, Key::Backspace, Menu, false, false, false},
+    {Playing, Key::ForCharacter('r'), Playing, false, false, false},
+    {GameOver, Key::A, GameOver, false, false, false},
     {HighScores, Left, HighScores, false, false, false},
     {Paused, Space, Paused, false, false, false},
 };
@@ -142,25 +142,23 @@ TEST(GameStates, KeysMoveBetweenTheFiveStatesAsTheTableSays) {
         ASSERT_EQ(game.StartHeadless(), 0);
         game.Steps(3);
         EnterState(game, c.from);
-        DisplayableObject** before = game.objects;
-        DisplayableObject* firstBefore = before[0];
+        const std::vector<DisplayableObject*> before = game.Objects();
 
         game.Press(c.key);
 
-        EXPECT_EQ(game.state, c.to);
+        EXPECT_EQ(game.GetState(), c.to);
         EXPECT_EQ(game.exitCode, c.quits ? 0 : -1);
         EXPECT_EQ(folder.Exists("assets/high_scores.txt"), c.entersScore);
         if (!c.rebuilds) {
-            EXPECT_EQ(game.objects, before);
-            EXPECT_EQ(game.objects[0], firstBefore);
+            EXPECT_EQ(game.Objects(), before);
         }
         ExpectObjectsOf(game, c.to);
         if (c.from == Playing || c.from == Paused) {
             if (c.to == Paused) {
-                EXPECT_TRUE(game.dashboard->IsPaused());
+                EXPECT_TRUE(game.Dashboard()->IsPaused());
             }
             if (c.to == Playing) {
-                EXPECT_FALSE(game.dashboard->IsPaused());
+                EXPECT_FALSE(game.Dashboard()->IsPaused());
             }
         }
         game.Shutdown();
@@ -172,28 +170,29 @@ TEST(GameStates, EditingNameBoxTakesEveryKeyAndTheSecondEnterSavesTheScore) {
     TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);
     EnterState(game, GameOver, 321);
-    game.Press(KeyC);
-    ASSERT_TRUE(game.nameBox->IsEditing());
+    game.Press(Key::C);
+    ASSERT_TRUE(game.NameBox()->IsEditing());
 
     // Every state key goes to the box while it edits: none changes the state or quits.
-    for (int key : {KeyQ, KeyM, KeyH, KeyP, KeyC, Backspace, Backspace, Backspace, Backspace,
-                    Backspace, Backspace, Backspace, Backspace, int{'b'}, int{'e'}, int{'7'}}) {
+    for (int key : {Key::Q, Key::M, Key::H, Key::P, Key::C, Backspace, Backspace, Backspace, Backspace,
+                    Backspace, Backspace, Backspace, Backspace, Key::ForCharacter('b'),
+                    Key::ForCharacter('e'), Key::ForCharacter('7')}) {
         game.Press(key);
-        EXPECT_EQ(game.state, GameOver);
+        EXPECT_EQ(game.GetState(), GameOver);
         EXPECT_EQ(game.exitCode, -1);
     }
     // q, m, h, p and c are letters to the box: typed, then mostly erased again.
-    EXPECT_STREQ(game.nameBox->GetText(), "trbe7");
+    EXPECT_STREQ(game.NameBox()->GetText(), "trbe7");
 
     game.Press(Enter);  // ends the editing only
-    EXPECT_EQ(game.state, GameOver);
-    EXPECT_FALSE(game.nameBox->IsEditing());
+    EXPECT_EQ(game.GetState(), GameOver);
+    EXPECT_FALSE(game.NameBox()->IsEditing());
     EXPECT_FALSE(folder.Exists("assets/high_scores.txt"));
-    EXPECT_STREQ(game.playerName, "trund");
+    EXPECT_STREQ(game.GetPlayerName(), "trund");
 
     game.Press(Enter);  // enters the score and starts a new game
-    EXPECT_EQ(game.state, Playing);
-    EXPECT_STREQ(game.playerName, "trbe7");
+    EXPECT_EQ(game.GetState(), Playing);
+    EXPECT_STREQ(game.GetPlayerName(), "trbe7");
     const std::string saved = folder.ReadFile("assets/high_scores.txt");
     EXPECT_NE(saved.find("trbe7"), std::string::npos) << saved;
     EXPECT_NE(saved.find("321"), std::string::npos) << saved;
@@ -205,19 +204,19 @@ TEST(GameStates, LeavingGameOverWithMKeepsTheScoreOutAndOffersTheOldNameAgain) {
     TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);
     EnterState(game, GameOver, 77);
-    game.Press(KeyC);
-    game.Press('z');
+    game.Press(Key::C);
+    game.Press(Key::Z);
     game.Press(Enter);
-    EXPECT_STREQ(game.nameBox->GetText(), "trundz");
-    game.Press(KeyM);
+    EXPECT_STREQ(game.NameBox()->GetText(), "trundz");
+    game.Press(Key::M);
 
-    EXPECT_EQ(game.state, Menu);
+    EXPECT_EQ(game.GetState(), Menu);
     EXPECT_FALSE(folder.Exists("assets/high_scores.txt"));
-    EXPECT_STREQ(game.playerName, "trund");
+    EXPECT_STREQ(game.GetPlayerName(), "trund");
     game.Press(Enter);
-    game.score = 5;
+    game.SetScore(5);
     game.ChangeState(GameOver);
-    EXPECT_STREQ(game.nameBox->GetText(), "trund");
+    EXPECT_STREQ(game.NameBox()->GetText(), "trund");
     game.Shutdown();
 }
 
@@ -226,16 +225,16 @@ TEST(GameStates, HEntersTheOfferedNameEvenWhenNothingWasTyped) {
     folder.WriteFile("assets/high_scores.txt", "ann\n500\n");
     TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);
-    std::strcpy(game.playerName, "bo");
+    game.SetPlayerName("bo");
     EnterState(game, GameOver, 90);
-    game.Press(KeyH);
+    game.Press(Key::H);
 
-    EXPECT_EQ(game.state, HighScores);
-    ASSERT_EQ(game.ObjectCount(), 1);
+    EXPECT_EQ(game.GetState(), HighScores);
+    ASSERT_EQ(game.GetObjectCount(), 1);
     // The table shown is read back from the file just written.
-    EXPECT_STREQ(game.leaderBoard->GetEntry(0).GetName(), "ann");
-    EXPECT_STREQ(game.leaderBoard->GetEntry(1).GetName(), "bo");
-    EXPECT_EQ(game.leaderBoard->GetEntry(1).GetScore(), 90);
+    EXPECT_STREQ(game.Board()->GetEntry(0).GetName(), "ann");
+    EXPECT_STREQ(game.Board()->GetEntry(1).GetName(), "bo");
+    EXPECT_EQ(game.Board()->GetEntry(1).GetScore(), 90);
     game.Shutdown();
 }
 
@@ -261,12 +260,12 @@ TEST(GameStates, GameOverBoxAndBestScoreDependOnBeatingTheBest) {
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
         EnterState(game, GameOver, c.score);
-        ASSERT_NE(game.nameBox, nullptr);
-        EXPECT_EQ(game.nameBox->GetX(), c.beats ? 105 : 30);
-        EXPECT_EQ(game.nameBox->GetY(), c.beats ? 445 : 435);
-        EXPECT_EQ(game.nameBox->width, c.beats ? 240 : 225);
-        EXPECT_EQ(game.nameBox->height, c.beats ? 45 : 40);
-        EXPECT_FALSE(game.nameBox->IsEditing());
+        ASSERT_NE(game.NameBox(), nullptr);
+        EXPECT_EQ(game.NameBox()->GetX(), c.beats ? 105 : 30);
+        EXPECT_EQ(game.NameBox()->GetY(), c.beats ? 445 : 435);
+        EXPECT_EQ(game.NameBox()->width, c.beats ? 240 : 225);
+        EXPECT_EQ(game.NameBox()->height, c.beats ? 45 : 40);
+        EXPECT_FALSE(game.NameBox()->IsEditing());
 
         game.Render();
         // The final score in the large font around (95, 300); the best one at (285, 445) only
@@ -308,7 +307,7 @@ TEST(GameStates, EachStatePaintsItsFillAndItsPicture) {
     // Small one-colour pictures stand for the real ones: the picture's corner shows its colour,
     // the rest of the background keeps the state's fill.
     struct Case {
-        int state;
+        GameState state;
         const char* picture;
         int fill;
         const char* scores;
@@ -357,23 +356,23 @@ TEST(GameStates, MissingPicturesAndFontLeaveThePlainFillsAndNothingBreaks) {
     ASSERT_EQ(game.StartHeadless(), 0);
     const struct {
         int key;
-        int state;
+        GameState state;
         int fill;
     } path[] = {
-        {KeyH, HighScores, 0xC0B399}, {KeyM, Menu, 0x8AE2FF}, {Enter, Playing, 0xF5F0DB},
-        {KeyP, Paused, 0xF5F0DB},     {KeyM, Menu, 0x8AE2FF},
+        {Key::H, HighScores, 0xC0B399}, {Key::M, Menu, 0x8AE2FF}, {Enter, Playing, 0xF5F0DB},
+        {Key::P, Paused, 0xF5F0DB},     {Key::M, Menu, 0x8AE2FF},
     };
     game.Render();
     EXPECT_EQ(harness::PixelAt(game, 225, 320), 0x8AE2FFu);
     for (const auto& step : path) {
         game.Press(step.key);
-        ASSERT_EQ(game.state, step.state);
+        ASSERT_EQ(game.GetState(), step.state);
         game.Steps(2);
         game.Render();
         EXPECT_EQ(harness::PixelAt(game, 225, 600, game.background), static_cast<uint32_t>(step.fill));
     }
     game.Press(Enter);
-    game.score = 3;
+    game.SetScore(3);
     game.ChangeState(GameOver);
     game.Render();
     EXPECT_EQ(harness::PixelAt(game, 225, 600), 0xC0B399u);
@@ -390,12 +389,12 @@ TEST(GameStates, PausedTextIsDrawnOnlyWhilePaused) {
     game.Steps(1);
     game.Render();
     EXPECT_EQ(harness::CountColour(game, MyProjectMain::TextColour, 100, 300, 300, 330), 0);
-    game.Press(KeyP);
+    game.Press(Key::P);
     game.Render();
     EXPECT_GT(harness::CountColour(game, MyProjectMain::TextColour, 100, 300, 300, 330), 20);
     EXPECT_TRUE(game.redrawPending);
     EXPECT_TRUE(game.wholeRedraw);
-    game.Press(KeyP);
+    game.Press(Key::P);
     game.Render();
     EXPECT_EQ(harness::CountColour(game, MyProjectMain::TextColour, 100, 300, 300, 330), 0);
     game.Shutdown();
@@ -408,20 +407,20 @@ TEST(GameStates, ScoreTableIsReleasedExactlyOnceOnEveryPathThroughTheStates) {
     folder.WriteFile("assets/high_scores.txt", "ann 5\n");
     TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);
-    const int path[] = {KeyH, KeyM, KeyH, Enter, KeyP, KeyM, Enter, KeyP, KeyP};
+    const int path[] = {Key::H, Key::M, Key::H, Enter, Key::P, Key::M, Enter, Key::P, Key::P};
     for (int round = 0; round < 40; ++round) {
         for (int key : path) {
             game.Press(key);
-            ExpectObjectsOf(game, game.state);
+            ExpectObjectsOf(game, game.GetState());
             game.Steps(1);
         }
-        game.score = round;
+        game.SetScore(round);
         game.ChangeState(GameOver);
         ExpectObjectsOf(game, GameOver);
-        game.Press(round % 2 == 0 ? KeyH : KeyM);
-        ExpectObjectsOf(game, game.state);
-        if (game.state == HighScores)
-            game.Press(KeyM);
+        game.Press(round % 2 == 0 ? Key::H : Key::M);
+        ExpectObjectsOf(game, game.GetState());
+        if (game.GetState() == HighScores)
+            game.Press(Key::M);
     }
     game.Shutdown();
 }

@@ -15,7 +15,7 @@ namespace {
 void StartPlaying(TestGame& game) {
     ASSERT_EQ(game.StartHeadless(), 0);
     game.Press(Enter);
-    game.gameClock = 5000;
+    game.SetClock(5000);
 }
 
 struct Positions {
@@ -25,15 +25,15 @@ struct Positions {
 
 Positions Snapshot(TestGame& game) {
     Positions p;
-    for (int i = 0; i < game.pebbleCount; ++i)
-        p.pebbleYs.push_back(game.pebbles[i]->GetY());
-    for (int i = 0; i < game.meteorCount; ++i)
-        p.meteorYs.push_back(game.meteors[i]->GetY());
-    for (int i = 0; i < game.beeCount; ++i)
-        p.beeYs.push_back(game.bees[i]->GetY());
-    p.background0 = game.backgrounds[0]->GetY();
-    p.background1 = game.backgrounds[1]->GetY();
-    p.heroY = game.hero->GetY();
+    for (int i = 0; i < PebbleCount; ++i)
+        p.pebbleYs.push_back(game.Pebble(i)->GetY());
+    for (int i = 0; i < MeteorCount; ++i)
+        p.meteorYs.push_back(game.Meteor(i)->GetY());
+    for (int i = 0; i < BeeCount; ++i)
+        p.beeYs.push_back(game.Bee(i)->GetY());
+    p.background0 = game.Background(0)->GetY();
+    p.background1 = game.Background(1)->GetY();
+    p.heroY = game.Hero()->GetY();
     return p;
 }
 
@@ -41,7 +41,7 @@ Positions Snapshot(TestGame& game) {
 
 TEST(PlayStep, ClockAdvancesTenPerDueStepInEveryStateButPaused) {
     const struct {
-        int state;
+        GameState state;
         int advance;
     } cases[] = {{Menu, 10}, {Playing, 10}, {Paused, 0}, {GameOver, 10}, {HighScores, 10}};
     for (const auto& c : cases) {
@@ -52,24 +52,24 @@ TEST(PlayStep, ClockAdvancesTenPerDueStepInEveryStateButPaused) {
         if (c.state == Playing || c.state == Paused)
             game.Press(Enter);
         if (c.state == Paused)
-            game.Press(KeyP);
+            game.Press(Key::P);
         if (c.state == HighScores)
-            game.Press(KeyH);
+            game.Press(Key::H);
         if (c.state == GameOver) {
             game.Press(Enter);
             game.ChangeState(GameOver);
         }
         game.Steps(2);
-        const int clock = game.gameClock;
+        const int clock = game.GetClock();
         const int nextStep = game.nextStepTime;
         game.tickTime = game.clock.now + 35;  // a late pass: one step, not three
         game.Step();
-        EXPECT_EQ(game.gameClock, clock + c.advance);
+        EXPECT_EQ(game.GetClock(), clock + c.advance);
         EXPECT_EQ(game.nextStepTime, c.advance != 0 ? game.tickTime + 10 : nextStep);
         game.tickTime += 5;  // not yet due
         game.Step();
-        EXPECT_EQ(game.gameClock, clock + c.advance);
-        EXPECT_EQ(game.state, c.state);
+        EXPECT_EQ(game.GetClock(), clock + c.advance);
+        EXPECT_EQ(game.GetState(), c.state);
         game.Shutdown();
     }
 }
@@ -78,13 +78,13 @@ TEST(PlayStep, FallingHeroLandsExactlyInsideTheLandingWindow) {
     // Pebble at (200, 300): a falling hero lands when 232 <= hy <= 240 and 146 <= hx <= 271.
     const struct {
         int dx, dy;  // hero position relative to the pebble
-        int motion;
+        HeroMotion motion;
         bool lands;
     } cases[] = {
-        {0, -68, Falling, true},  {0, -60, Falling, true},   {0, -69, Falling, false},
-        {0, -59, Falling, false}, {-54, -64, Falling, true}, {71, -64, Falling, true},
-        {-55, -64, Falling, false}, {72, -64, Falling, false}, {0, -64, Rising, false},
-        {0, -64, Standing, false},
+        {0, -68, HeroMotion::Falling, true},  {0, -60, HeroMotion::Falling, true},   {0, -69, HeroMotion::Falling, false},
+        {0, -59, HeroMotion::Falling, false}, {-54, -64, HeroMotion::Falling, true}, {71, -64, HeroMotion::Falling, true},
+        {-55, -64, HeroMotion::Falling, false}, {72, -64, HeroMotion::Falling, false}, {0, -64, HeroMotion::Rising, false},
+        {0, -64, HeroMotion::Standing, false},
     };
     for (const auto& c : cases) {
         std::ostringstream trace;
@@ -94,16 +94,16 @@ TEST(PlayStep, FallingHeroLandsExactlyInsideTheLandingWindow) {
         TestGame game;
         StartPlaying(game);
         game.ParkPebblesExcept(7);
-        game.pebbles[7]->MoveTo(200, 300);
-        game.hero->MoveTo(200 + c.dx, 300 + c.dy);
-        game.hero->SetMotion(c.motion);
-        const int landTimeBefore = game.hero->GetLandTime();
+        game.Pebble(7)->MoveTo(200, 300);
+        game.Hero()->MoveTo(200 + c.dx, 300 + c.dy);
+        game.Hero()->SetMotion(c.motion);
+        const int landTimeBefore = game.Hero()->GetLandTime();
 
         game.CheckCollisions();
 
-        EXPECT_EQ(game.standingPebble == game.pebbles[7], c.lands);
-        EXPECT_EQ(game.hero->GetLandTime(), c.lands ? 5000 : landTimeBefore);
-        EXPECT_EQ(game.state, Playing);
+        EXPECT_EQ(game.Field()->standingPebble == game.Pebble(7), c.lands);
+        EXPECT_EQ(game.Hero()->GetLandTime(), c.lands ? 5000 : landTimeBefore);
+        EXPECT_EQ(game.GetState(), Playing);
         game.Shutdown();
     }
 }
@@ -113,13 +113,13 @@ TEST(PlayStep, WhenTwoPebblesQualifyTheLaterOneBecomesTheStandingPebble) {
     TestGame game;
     StartPlaying(game);
     game.ParkPebblesExcept(-1);
-    game.pebbles[3]->MoveTo(200, 300);
-    game.pebbles[9]->MoveTo(230, 300);
-    game.hero->MoveTo(210, 236);
-    game.hero->SetMotion(Falling);
+    game.Pebble(3)->MoveTo(200, 300);
+    game.Pebble(9)->MoveTo(230, 300);
+    game.Hero()->MoveTo(210, 236);
+    game.Hero()->SetMotion(HeroMotion::Falling);
     game.CheckCollisions();
-    EXPECT_EQ(game.standingPebble, game.pebbles[9]);
-    EXPECT_EQ(game.hero->GetLandTime(), 5000);
+    EXPECT_EQ(game.Field()->standingPebble, game.Pebble(9));
+    EXPECT_EQ(game.Hero()->GetLandTime(), 5000);
     game.Shutdown();
 }
 
@@ -147,22 +147,22 @@ TEST(PlayStep, ActiveBeeTouchingTheBodyEndsTheGameUnlessTheSuperJumpIsArmed) {
         StartPlaying(game);
         game.ParkPebblesExcept(-1);
         if (c.armed) {
-            game.hero->SetSuperJumpAvailable(true);
+            game.Hero()->SetSuperJumpAvailable(true);
             game.Hold(Space, true);
-            game.hero->Advance(game.gameClock);  // the first jump begins and reads the space bar
+            game.Hero()->Advance(game.GetClock());  // the first jump begins and reads the space bar
             game.Hold(Space, false);
-            ASSERT_TRUE(game.hero->IsSuperJumpArmed());
+            ASSERT_TRUE(game.Hero()->IsSuperJumpArmed());
         }
-        game.hero->MoveTo(200, 300);
-        game.hero->SetMotion(Rising);
+        game.Hero()->MoveTo(200, 300);
+        game.Hero()->SetMotion(HeroMotion::Rising);
         if (c.active)
-            game.bees[1]->Activate(SDL_Rect{0, 0, 0, 0});
-        game.bees[1]->MoveTo(c.bx, c.by);
+            game.Bee(1)->Activate(SDL_Rect{0, 0, 0, 0});
+        game.Bee(1)->MoveTo(c.bx, c.by);
 
         game.CheckCollisions();
 
-        EXPECT_EQ(game.state, c.hits ? GameOver : Playing);
-        EXPECT_EQ(game.hero->GetMotion(), c.hits ? Dead : Rising);
+        EXPECT_EQ(game.GetState(), c.hits ? GameOver : Playing);
+        EXPECT_EQ(game.Hero()->GetMotion(), c.hits ? HeroMotion::Dead : HeroMotion::Rising);
         game.Shutdown();
     }
 }
@@ -177,11 +177,11 @@ TEST(PlayStep, HeroIsLostOnlyBelowTheBottomRow) {
         WorkFolder folder;
         TestGame game;
         StartPlaying(game);
-        game.hero->MoveTo(100, c.y);
-        game.hero->SetMotion(Falling);
+        game.Hero()->MoveTo(100, c.y);
+        game.Hero()->SetMotion(HeroMotion::Falling);
         game.CheckCollisions();
-        EXPECT_EQ(game.state, c.lost ? GameOver : Playing);
-        EXPECT_EQ(game.hero->GetMotion(), c.lost ? Dead : Falling);
+        EXPECT_EQ(game.GetState(), c.lost ? GameOver : Playing);
+        EXPECT_EQ(game.Hero()->GetMotion(), c.lost ? HeroMotion::Dead : HeroMotion::Falling);
         game.Shutdown();
     }
 }
@@ -199,20 +199,20 @@ TEST(PlayStep, StepThatLosesTheGameDoesNothingElse) {
         folder.WriteFile("assets/high_scores.txt", "ann 1000\n");
         TestGame game;
         StartPlaying(game);
-        game.score = 17;
-        game.hero->SetMotion(Dead);
-        game.hero->MoveTo(100, c.startY);
+        game.SetScore(17);
+        game.Hero()->SetMotion(HeroMotion::Dead);
+        game.Hero()->MoveTo(100, c.startY);
         game.StepOnce();
         if (c.lost) {
-            EXPECT_EQ(game.state, GameOver);
-            EXPECT_EQ(game.score, 17);
-            ASSERT_EQ(game.ObjectCount(), 1);
-            EXPECT_EQ(game.objects[0], game.nameBox);
-            EXPECT_EQ(game.hero, nullptr);
+            EXPECT_EQ(game.GetState(), GameOver);
+            EXPECT_EQ(game.GetScore(), 17);
+            ASSERT_EQ(game.GetObjectCount(), 1);
+            EXPECT_EQ(game.GetObject(0), game.NameBox());
+            EXPECT_EQ(game.Hero(), nullptr);
         } else {
-            EXPECT_EQ(game.state, Playing);
-            EXPECT_EQ(game.score, 18);
-            EXPECT_EQ(game.hero->GetY(), 640 + 5);  // dropped 1, then scrolled by 5
+            EXPECT_EQ(game.GetState(), Playing);
+            EXPECT_EQ(game.GetScore(), 18);
+            EXPECT_EQ(game.Hero()->GetY(), 640 + 5);  // dropped 1, then scrolled by 5
         }
         game.Shutdown();
     }
@@ -238,25 +238,25 @@ TEST(PlayStep, ScrollAmountsGrowWithTheSquareOfTheDistanceFromTheLine) {
         TestGame game;
         StartPlaying(game);
         if (!c.standingAbove)
-            game.pebbles[0]->MoveTo(game.pebbles[0]->GetX(), 600);
-        game.bees[0]->Activate(SDL_Rect{0, 340, 0, 0});  // active at y 300; bee 1 stays asleep
-        game.hero->MoveTo(100, 544 - c.d - 75);
+            game.Pebble(0)->MoveTo(game.Pebble(0)->GetX(), 600);
+        game.Bee(0)->Activate(SDL_Rect{0, 340, 0, 0});  // active at y 300; bee 1 stays asleep
+        game.Hero()->MoveTo(100, 544 - c.d - 75);
         const Positions before = Snapshot(game);
 
         game.ScrollScene();
 
         const Positions after = Snapshot(game);
-        for (int i = 0; i < game.pebbleCount; ++i)
+        for (int i = 0; i < PebbleCount; ++i)
             EXPECT_EQ(after.pebbleYs[i], before.pebbleYs[i] + c.amount);
-        for (int i = 0; i < game.meteorCount; ++i)
+        for (int i = 0; i < MeteorCount; ++i)
             EXPECT_EQ(after.meteorYs[i], before.meteorYs[i] + c.meteors);
         EXPECT_EQ(after.beeYs[0], before.beeYs[0] + c.amount);
         EXPECT_EQ(after.beeYs[1], before.beeYs[1]);
         EXPECT_EQ(after.background0, before.background0 + c.backgrounds);
         EXPECT_EQ(after.background1, before.background1 + c.backgrounds);
         EXPECT_EQ(after.heroY, before.heroY + c.amount);
-        EXPECT_EQ(game.score, c.amount > 0 ? 1 : 0);
-        EXPECT_EQ(game.dashboard->GetScore(), game.score);
+        EXPECT_EQ(game.GetScore(), c.amount > 0 ? 1 : 0);
+        EXPECT_EQ(game.Dashboard()->GetScore(), game.GetScore());
         game.Shutdown();
     }
 }
@@ -275,16 +275,16 @@ TEST(PlayStep, EveryTwoHundredPointsRaiseTheLevelAndLevelFiveUnlocksTheSuperJump
         WorkFolder folder;
         TestGame game;
         StartPlaying(game);
-        game.score = c.score;
-        game.level = c.level;
-        game.hero->MoveTo(100, 544 - 200 - 75);
+        game.SetScore(c.score);
+        game.SetLevel(c.level);
+        game.Hero()->MoveTo(100, 544 - 200 - 75);
         game.ScrollScene();
-        EXPECT_EQ(game.score, c.score + 1);
-        EXPECT_EQ(game.level, c.newLevel);
-        EXPECT_EQ(game.dashboard->GetScore(), c.score + 1);
-        EXPECT_EQ(game.dashboard->GetLevel(), c.newLevel);
-        EXPECT_EQ(game.dashboard->IsSuperJumpShown(), c.superJump);
-        EXPECT_EQ(game.hero->IsSuperJumpAvailable(), c.superJump);
+        EXPECT_EQ(game.GetScore(), c.score + 1);
+        EXPECT_EQ(game.GetLevel(), c.newLevel);
+        EXPECT_EQ(game.Dashboard()->GetScore(), c.score + 1);
+        EXPECT_EQ(game.Dashboard()->GetLevel(), c.newLevel);
+        EXPECT_EQ(game.Dashboard()->IsSuperJumpShown(), c.superJump);
+        EXPECT_EQ(game.Hero()->IsSuperJumpAvailable(), c.superJump);
         game.Shutdown();
     }
 }
@@ -293,16 +293,16 @@ TEST(PlayStep, SuperJumpStaysAvailableAboveLevelFive) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);
-    game.score = 799;
-    game.level = 4;
+    game.SetScore(799);
+    game.SetLevel(4);
     for (int i = 0; i < 450; ++i) {
-        game.hero->MoveTo(100, 544 - 200 - 75);
-        game.standingPebble->MoveTo(0, 400);
+        game.Hero()->MoveTo(100, 544 - 200 - 75);
+        game.Field()->standingPebble->MoveTo(0, 400);
         game.ScrollScene();
     }
-    EXPECT_EQ(game.score, 1249);
-    EXPECT_EQ(game.level, 7);
-    EXPECT_TRUE(game.dashboard->IsSuperJumpShown());
-    EXPECT_TRUE(game.hero->IsSuperJumpAvailable());
+    EXPECT_EQ(game.GetScore(), 1249);
+    EXPECT_EQ(game.GetLevel(), 7);
+    EXPECT_TRUE(game.Dashboard()->IsSuperJumpShown());
+    EXPECT_TRUE(game.Hero()->IsSuperJumpAvailable());
     game.Shutdown();
 }

@@ -68,12 +68,12 @@ TEST_F(HeroTest, JumpCurves) {
         SCOPED_TRACE(c.name);
         Build(100, 3000);
         hero->SetSuperJumpAvailable(c.super);
-        SetKey(HeroObject::SpaceKey, c.super);
+        SetKey(Key::Space, c.super);
         stage.engine.clock = 1000;
         LandAndStand();
 
         std::vector<int> speed;
-        std::vector<int> motion;
+        std::vector<HeroMotion> motion;
         for (int k = 0; k <= c.firstFallingStep + 10; ++k) {
             speed.push_back(Rise());
             motion.push_back(hero->GetMotion());
@@ -87,14 +87,14 @@ TEST_F(HeroTest, JumpCurves) {
         EXPECT_EQ(speed[11], c.firstSpeed - 3);
         for (int k = 0; k <= c.lastRisingStep; ++k) {
             EXPECT_GT(speed[k], 0) << "step " << k;
-            EXPECT_EQ(motion[k], Rising) << "step " << k;
+            EXPECT_EQ(motion[k], HeroMotion::Rising) << "step " << k;
         }
         for (int k = c.lastRisingStep + 1; k < c.firstFallingStep; ++k) {
             EXPECT_EQ(speed[k], 0) << "step " << k;
-            EXPECT_EQ(motion[k], Rising) << "top of the jump stays Rising, step " << k;
+            EXPECT_EQ(motion[k], HeroMotion::Rising) << "top of the jump stays Rising, step " << k;
         }
         EXPECT_EQ(speed[c.firstFallingStep], -1);
-        EXPECT_EQ(motion[c.firstFallingStep], Falling);
+        EXPECT_EQ(motion[c.firstFallingStep], HeroMotion::Falling);
         EXPECT_EQ(speed[c.firstFallingStep + 4], -1);
         EXPECT_EQ(speed[c.firstFallingStep + 5], -2);
         EXPECT_EQ(speed[c.firstFallingStep + 10], -3) << "the fall keeps speeding up";
@@ -107,10 +107,10 @@ TEST_F(HeroTest, StandsFrozenAfterALandingThenJumps) {
     stage.engine.clock = 1000;
     LandAndStand();
     // Pick up some sideways speed in the air, then land with it.
-    stage.Press(HeroObject::RightKey);
+    stage.Press(Key::Right);
     for (int i = 0; i < 20; ++i)
         Step();
-    stage.Release(HeroObject::RightKey);
+    stage.Release(Key::Right);
     const float carried = hero->GetHorizontalSpeed();
     ASSERT_GT(carried, 1.0f);
 
@@ -118,20 +118,20 @@ TEST_F(HeroTest, StandsFrozenAfterALandingThenJumps) {
     EXPECT_EQ(hero->GetLandTime(), stage.engine.clock);
     const int x = hero->GetX();
     const int y = hero->GetY();
-    stage.Press(HeroObject::LeftKey);  // held through the stand: must not be read
+    stage.Press(Key::Left);  // held through the stand: must not be read
     for (int i = 1; i <= 5; ++i) {
         stage.engine.redrawPending = false;
         Step();
-        EXPECT_EQ(hero->GetMotion(), Standing) << "stand step " << i;
+        EXPECT_EQ(hero->GetMotion(), HeroMotion::Standing) << "stand step " << i;
         EXPECT_EQ(hero->GetX(), x);
         EXPECT_EQ(hero->GetY(), y);
         EXPECT_EQ(hero->GetHorizontalSpeed(), carried);
         EXPECT_FALSE(stage.engine.redrawPending);
     }
-    stage.Release(HeroObject::LeftKey);
+    stage.Release(Key::Left);
     stage.engine.redrawPending = false;
     EXPECT_EQ(Rise(), 9);
-    EXPECT_EQ(hero->GetMotion(), Rising);
+    EXPECT_EQ(hero->GetMotion(), HeroMotion::Rising);
     EXPECT_EQ(hero->GetJumpStartTime(), stage.engine.clock);
     EXPECT_EQ(hero->GetLandTime(), 0);
     EXPECT_GT(hero->GetX(), x) << "the speed kept over the stand carries into the jump";
@@ -146,10 +146,10 @@ TEST_F(HeroTest, LandingAtClockZeroIsNotLost) {
     EXPECT_TRUE(hero->IsLandingPending());
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(Rise(), 0) << "stand step " << i;
-        EXPECT_EQ(hero->GetMotion(), Standing);
+        EXPECT_EQ(hero->GetMotion(), HeroMotion::Standing);
     }
     EXPECT_EQ(Rise(), 9);
-    EXPECT_EQ(hero->GetMotion(), Rising);
+    EXPECT_EQ(hero->GetMotion(), HeroMotion::Rising);
     EXPECT_EQ(hero->GetJumpStartTime(), 60);
     EXPECT_FALSE(hero->IsLandingPending());
 }
@@ -158,7 +158,7 @@ TEST_F(HeroTest, WithoutALandingTheHeroDoesNotStand) {
     Build(150, 512);
     stage.engine.clock = 500;
     Step();
-    EXPECT_NE(hero->GetMotion(), Standing);
+    EXPECT_NE(hero->GetMotion(), HeroMotion::Standing);
     EXPECT_FALSE(hero->IsLandingPending());
 }
 
@@ -166,7 +166,7 @@ TEST_F(HeroTest, ConstructionPlacesTheHeroAboveTheRowAndStanding) {
     Build(150, 512);
     EXPECT_EQ(hero->GetX(), 150);
     EXPECT_EQ(hero->GetY(), 357);
-    EXPECT_EQ(hero->GetMotion(), Standing);
+    EXPECT_EQ(hero->GetMotion(), HeroMotion::Standing);
     EXPECT_EQ(hero->GetLandTime(), 0);
     hero->Draw();
     // The previous position is the starting one, so the first draw changes just the box.
@@ -204,14 +204,14 @@ TEST_F(HeroTest, ArmingTheSuperJump) {
         stage.engine.clock = 1000;
         hero->LandOn();
         for (int k = -5; k <= c.checkStep; ++k) {
-            SetKey(HeroObject::SpaceKey, k >= c.pressFrom && k <= c.pressTo);
+            SetKey(Key::Space, k >= c.pressFrom && k <= c.pressTo);
             const int speed = Rise();
             if (k == c.checkStep) {
                 EXPECT_EQ(hero->IsSuperJumpArmed(), c.armed);
                 EXPECT_EQ(speed, c.speed);
             }
         }
-        stage.Release(HeroObject::SpaceKey);
+        stage.Release(Key::Space);
     }
 }
 
@@ -220,12 +220,12 @@ TEST_F(HeroTest, ArmedFlagLastsThroughTheFallAndClearsWhenTheNextJumpBegins) {
     hero->SetSuperJumpAvailable(true);
     stage.engine.clock = 1000;
     LandAndStand();
-    stage.Press(HeroObject::SpaceKey);
+    stage.Press(Key::Space);
     EXPECT_EQ(Rise(), 30);
-    stage.Release(HeroObject::SpaceKey);
+    stage.Release(Key::Space);
     for (int k = 1; k <= 160; ++k)
         Step();
-    EXPECT_EQ(hero->GetMotion(), Falling);
+    EXPECT_EQ(hero->GetMotion(), HeroMotion::Falling);
     EXPECT_TRUE(hero->IsSuperJumpArmed());
     LandAndStand();
     EXPECT_TRUE(hero->IsSuperJumpArmed()) << "still set during the stand";
@@ -258,8 +258,8 @@ TEST_F(HeroTest, SteeringWithHeldArrows) {
         Build(c.startX, 3000);
         stage.engine.clock = 1000;
         LandAndStand();
-        SetKey(HeroObject::LeftKey, c.left);
-        SetKey(HeroObject::RightKey, c.right);
+        SetKey(Key::Left, c.left);
+        SetKey(Key::Right, c.right);
         std::vector<int> moves;
         for (int i = 0; i < 11 + 60; ++i) {
             const int before = hero->GetX();
@@ -274,8 +274,8 @@ TEST_F(HeroTest, SteeringWithHeldArrows) {
             for (int i = 11; i + 6 <= static_cast<int>(moves.size()); i += 6)
                 EXPECT_EQ(std::count(moves.begin() + i, moves.begin() + i + 6, -3), 1) << "from step " << i;
         }
-        stage.Release(HeroObject::LeftKey);
-        stage.Release(HeroObject::RightKey);
+        stage.Release(Key::Left);
+        stage.Release(Key::Right);
     }
 }
 
@@ -283,10 +283,10 @@ TEST_F(HeroTest, ReleasedArrowLeavesTheHeroCoastingToAStop) {
     Build(20, 3000);
     stage.engine.clock = 1000;
     LandAndStand();
-    stage.Press(HeroObject::RightKey);
+    stage.Press(Key::Right);
     for (int i = 0; i < 30; ++i)
         Step();
-    stage.Release(HeroObject::RightKey);
+    stage.Release(Key::Right);
     int previousMove = 3;
     for (int i = 0; i < 70; ++i) {
         const int before = hero->GetX();
@@ -320,9 +320,9 @@ TEST_F(HeroTest, DeadHeroFallsOnePixelPerStepIgnoringKeysAndLandings) {
     Build(200, 455);
     hero->SetSuperJumpAvailable(true);
     stage.engine.clock = 1000;
-    hero->SetMotion(Dead);
-    stage.Press(HeroObject::LeftKey);
-    stage.Press(HeroObject::SpaceKey);
+    hero->SetMotion(HeroMotion::Dead);
+    stage.Press(Key::Left);
+    stage.Press(Key::Space);
     for (int i = 1; i <= 12; ++i) {
         if (i == 4)
             hero->LandOn();
@@ -330,7 +330,7 @@ TEST_F(HeroTest, DeadHeroFallsOnePixelPerStepIgnoringKeysAndLandings) {
         Step();
         EXPECT_EQ(hero->GetY(), 300 + i);
         EXPECT_EQ(hero->GetX(), 200);
-        EXPECT_EQ(hero->GetMotion(), Dead);
+        EXPECT_EQ(hero->GetMotion(), HeroMotion::Dead);
         EXPECT_TRUE(stage.engine.redrawPending);
     }
     EXPECT_EQ(hero->GetHorizontalSpeed(), 0.0f);
@@ -366,7 +366,7 @@ TEST_F(HeroTest, DrawsTheIdlePictureWhileStandingAndTheMovingOneOtherwise) {
     stage.engine.clock = 1000;
     LandAndStand();
     Step();
-    ASSERT_EQ(hero->GetMotion(), Rising);
+    ASSERT_EQ(hero->GetMotion(), HeroMotion::Rising);
     stage.Clear();
     hero->Draw();
     objtest::ExpectPictureAt(stage, 100, 291, 60, 75, MovingColour, MovingCorner);
@@ -375,7 +375,7 @@ TEST_F(HeroTest, DrawsTheIdlePictureWhileStandingAndTheMovingOneOtherwise) {
     EXPECT_EQ(hero->drawnY, 291);
     EXPECT_EQ(hero->drawnHeight, 75 + 9);
 
-    hero->SetMotion(Dead);
+    hero->SetMotion(HeroMotion::Dead);
     stage.Clear();
     hero->Draw();
     objtest::ExpectPictureAt(stage, 100, 291, 60, 75, MovingColour, MovingCorner);

@@ -31,7 +31,7 @@ protected:
         engine.FillRect(0, 0, 449, 34, Strip, engine.background);
         engine.DrawText(10, 10, status.c_str(), Text, nullptr, engine.background);
         if (notice)
-            engine.DrawText(250, 0, "Super Jump Avaliable", Notice, nullptr, engine.background);
+            engine.DrawText(250, 0, "Super Jump Available", Notice, nullptr, engine.background);
     }
     // Pixels of the screen's top rows that differ from the expected bar.
     int DifferencesFromExpectedBar(int rows = 36) const {

@@ -12,7 +12,7 @@ namespace {
 std::string ConsoleOfBuilding(BaseEngine& engine, int count) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < count; ++i)
-        MeteorObject meteor(&engine, i, 10, -300);
+        MeteorObject meteor(&engine, 10, -300);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
@@ -30,8 +30,7 @@ TEST(MeteorObject, ReportsEachLoadedPictureOnALineOfItsOwn) {
 
 TEST(MeteorObject, BoxFollowsThePosition) {
     objtest::Stage stage;
-    MeteorObject meteor(&stage.engine, 4, 10, -300);
-    EXPECT_EQ(meteor.GetId(), 4);
+    MeteorObject meteor(&stage.engine, 10, -300);
     objtest::ExpectRect(meteor.GetBox(), 10, -300, 182, 183);
     meteor.ShiftDown(1000);
     objtest::ExpectRect(meteor.GetBox(), 10, 700, 182, 183);
@@ -43,7 +42,7 @@ TEST(MeteorObject, DrawsItsPictureAt182By183) {
     objtest::Stage stage;
     objtest::WritePicture("assets/meteor.png", 200, 200, 0x884422, 0x00FFFF);
     testing::internal::CaptureStdout();
-    MeteorObject meteor(&stage.engine, 0, 30, 40);
+    MeteorObject meteor(&stage.engine, 30, 40);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Meteor Object Loaded \n");
     meteor.Draw();
@@ -58,7 +57,7 @@ TEST(MeteorObject, RealPictureKeepsItsTransparentParts) {
     objtest::Stage stage;
     stage.folder.CopyAsset("meteor.png");
     testing::internal::CaptureStdout();
-    MeteorObject meteor(&stage.engine, 0, 100, 100);
+    MeteorObject meteor(&stage.engine, 100, 100);
     std::fflush(stdout);
     testing::internal::GetCapturedStdout();
     meteor.Draw();
@@ -70,7 +69,7 @@ TEST(MeteorObject, RealPictureKeepsItsTransparentParts) {
 
 TEST(MeteorObject, AdvanceOnlyAsksForARedraw) {
     objtest::Stage stage;
-    MeteorObject meteor(&stage.engine, 0, 30, 40);
+    MeteorObject meteor(&stage.engine, 30, 40);
     stage.engine.redrawPending = false;
     meteor.Advance(500);
     EXPECT_TRUE(stage.engine.redrawPending);

@@ -46,7 +46,7 @@ TEST_F(BeeTest, ActivateUsesOnlyTheRowOfTheRectangle) {
     bee->Activate(SDL_Rect{7, 300, 99, 99});
     EXPECT_TRUE(bee->IsActive());
     EXPECT_EQ(bee->GetY(), 260);
-    EXPECT_EQ(bee->GetX(), 100) << "x changes only at the next step";
+    EXPECT_EQ(bee->GetX(), 425) << "at the start of its path at once, not where it waited";
     const PathMotion& path = bee->GetPath();
     EXPECT_EQ(path.fromX, 425);
     EXPECT_EQ(path.fromY, 260);
@@ -183,7 +183,8 @@ TEST_F(BeeTest, ActiveBeeDrawsItsPictureAt25By25) {
     stage.engine.clock = 1000;
     bee->Activate(SDL_Rect{0, 340, 0, 0});
     bee->Draw();
-    objtest::ExpectPictureAt(stage, 100, 300, 25, 25, 0xFFCC00, 0x000001);
+    // Its first frame shows it at the right edge, where its path starts.
+    objtest::ExpectPictureAt(stage, 425, 300, 25, 25, 0xFFCC00, 0x000001);
     stage.Clear();
     Step();
     bee->Draw();

@@ -12,7 +12,7 @@ namespace {
 
 class PebbleTest : public ::testing::Test {
 protected:
-    void Build(int x, int y) { pebble = std::make_unique<PebbleObject>(&stage.engine, 7, x, y); }
+    void Build(int x, int y) { pebble = std::make_unique<PebbleObject>(&stage.engine, x, y); }
     void Step() {
         stage.engine.clock += 10;
         pebble->Advance(stage.engine.clock);
@@ -108,7 +108,6 @@ TEST_F(PebbleTest, StillPebbleDoesNotMove) {
         Step();
     EXPECT_EQ(pebble->GetX(), 120);
     EXPECT_EQ(pebble->GetY(), 300);
-    EXPECT_EQ(pebble->GetId(), 7);
 }
 
 TEST_F(PebbleTest, Boxes) {

@@ -11,29 +11,33 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int PlayObjectCount = 2 + 6 + 25 + 2 + 1 + 1;
 
-// Hands the engine a play field's worth of objects with their real pictures, in drawing order.
-void BuildPlaySet(BaseEngine& engine) {
-    auto** objects = new DisplayableObject*[PlayObjectCount + 1];
-    int n = 0;
-    objects[n++] = new ScrollingBgObject(&engine);
-    objects[n] = new ScrollingBgObject(&engine);
-    objects[n++]->MoveTo(0, -640);
+// A play field's worth of objects with their real pictures, in drawing order, lent to the engine.
+std::vector<std::unique_ptr<DisplayableObject>> BuildPlaySet(BaseEngine& engine) {
+    std::vector<std::unique_ptr<DisplayableObject>> set;
+    set.push_back(std::make_unique<ScrollingBgObject>(&engine));
+    set.push_back(std::make_unique<ScrollingBgObject>(&engine));
+    set.back()->MoveTo(0, -640);
     for (int i = 0; i < 6; ++i)
-        objects[n++] = new MeteorObject(&engine, i, 60 * i, 400 - 200 * i);
+        set.push_back(std::make_unique<MeteorObject>(&engine, 60 * i, 400 - 200 * i));
     for (int i = 0; i < 25; ++i)
-        objects[n++] = new PebbleObject(&engine, i, (i * 97) % 361, 600 - 60 * i);
+        set.push_back(std::make_unique<PebbleObject>(&engine, (i * 97) % 361, 600 - 60 * i));
     for (int i = 0; i < 2; ++i)
-        objects[n++] = new ObstacleObject(&engine, 100, 100);
-    objects[n++] = new HeroObject(&engine, 150, 512);
-    objects[n++] = new InGameDashboard(&engine, 0, 1);
-    objects[n] = nullptr;
-    engine.objects = objects;
+        set.push_back(std::make_unique<ObstacleObject>(&engine, 100, 100));
+    set.push_back(std::make_unique<HeroObject>(&engine, 150, 512));
+    set.push_back(std::make_unique<InGameDashboard>(&engine, 0, 1));
+    std::vector<DisplayableObject*> lent;
+    for (const auto& object : set)
+        lent.push_back(object.get());
+    engine.SetObjects(lent);
+    return set;
 }
 
 }  // namespace
@@ -48,10 +52,11 @@ TEST(PlayObjectSet, ThousandBuildsLeaveNoMemoryBehind) {
     int blankAfterFirstDraw = -1;
     testing::internal::CaptureStdout();
     for (int round = 1; round <= 1000; ++round) {
-        BuildPlaySet(engine);
+        auto set = BuildPlaySet(engine);
+        ASSERT_EQ(engine.GetObjectCount(), PlayObjectCount);
         // Wake a bee and slide a pebble so that every kind of object draws something.
-        static_cast<ObstacleObject*>(engine.objects[33])->Activate(SDL_Rect{0, 300, 0, 0});
-        static_cast<PebbleObject*>(engine.objects[8])->StartSliding();
+        static_cast<ObstacleObject*>(set[33].get())->Activate(SDL_Rect{0, 300, 0, 0});
+        static_cast<PebbleObject*>(set[8].get())->StartSliding();
         engine.AdvanceObjects(10 * round);
         engine.wholeRedraw = true;
         engine.redrawPending = true;
@@ -59,7 +64,8 @@ TEST(PlayObjectSet, ThousandBuildsLeaveNoMemoryBehind) {
         if (round == 1)
             blankAfterFirstDraw = stage.Count(objtest::Stage::Blank);
         engine.DestroyObjects();
-        EXPECT_EQ(engine.objects, nullptr);
+        EXPECT_EQ(engine.GetObjectCount(), 0);
+        set.clear();
         if (round == 100)
             inUseAfterRound100 = mallinfo2().uordblks;
     }

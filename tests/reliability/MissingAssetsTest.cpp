@@ -81,7 +81,7 @@ TEST_P(MissingAssets, AWholeGameStillRunsThroughEveryState) {
             folder.CopyAsset(file);
 
     testing::internal::CaptureStdout();
-    std::vector<int> states;  // each state the game was in, in order
+    std::vector<GameState> states;  // each state the game was in, in order
     long menuCorner = -1, gameOverCorner = -1, tableCorner = -1;
     int tableTextPixels = -1;
     int finalScore = -1;
@@ -96,8 +96,8 @@ TEST_P(MissingAssets, AWholeGameStillRunsThroughEveryState) {
         int phase = InMenu;
         int phaseStart = 0;
         game.script = [&](ScriptedGame& g, int pass) {
-            if (states.empty() || states.back() != g.state)
-                states.push_back(g.state);
+            if (states.empty() || states.back() != g.GetState())
+                states.push_back(g.GetState());
             const int t = pass - phaseStart;
             const auto next = [&](int newPhase) {
                 phase = newPhase;
@@ -113,13 +113,13 @@ TEST_P(MissingAssets, AWholeGameStillRunsThroughEveryState) {
                 break;
             case Play:
                 if (t == 5) {
-                    PushTap(KeyP);
+                    PushTap(Key::P);
                     next(Pause);
                 }
                 break;
             case Pause:
                 if (t == 3) {
-                    PushTap(KeyP);
+                    PushTap(Key::P);
                     next(Resume);
                 }
                 break;
@@ -130,17 +130,17 @@ TEST_P(MissingAssets, AWholeGameStillRunsThroughEveryState) {
                 }
                 break;
             case Lose:
-                if (g.state == GameOver) {
-                    finalScore = g.score;
+                if (g.GetState() == GameOver) {
+                    finalScore = g.GetScore();
                     gameOverCorner = harness::PixelAt(g, CornerX, CornerY);
                     PushKey(Right, false);
-                    PushTap(KeyC);
+                    PushTap(Key::C);
                     for (int i = 0; i < 5; ++i)
                         PushTap(Backspace);
                     for (char key : std::string("miss"))
                         PushTap(key);
                     PushTap(Enter);  // ends the editing
-                    PushTap(KeyH);   // saves and shows the table
+                    PushTap(Key::H);   // saves and shows the table
                     next(Table);
                 }
                 break;
@@ -148,12 +148,12 @@ TEST_P(MissingAssets, AWholeGameStillRunsThroughEveryState) {
                 if (t == 2) {
                     tableCorner = harness::PixelAt(g, CornerX, CornerY);
                     tableTextPixels = harness::CountColour(g, LeaderBoard::RowColour, 10, 130, 450, 480);
-                    PushTap(KeyM);
+                    PushTap(Key::M);
                     next(BackInMenu);
                 }
                 break;
             case BackInMenu:
-                PushTap(KeyQ);
+                PushTap(Key::Q);
                 next(Quit);
                 break;
             default:
@@ -170,7 +170,7 @@ TEST_P(MissingAssets, AWholeGameStillRunsThroughEveryState) {
     EXPECT_EQ(runResult, 0);
     EXPECT_FALSE(hitLimit);
     EXPECT_TRUE(done);
-    EXPECT_EQ(states, (std::vector<int>{Menu, Playing, Paused, Playing, GameOver, HighScores, Menu}));
+    EXPECT_EQ(states, (std::vector<GameState>{Menu, Playing, Paused, Playing, GameOver, HighScores, Menu}));
     ASSERT_GE(finalScore, 0);
     EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "miss\n" + std::to_string(finalScore) + "\n");
 

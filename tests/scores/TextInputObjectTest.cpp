@@ -1,4 +1,5 @@
 // The name entry box: the keys it takes, its initial text and its drawing while editing or not.
+#include "engine/GameKeys.h"
 #include "scores/TextInputObject.h"
 #include "ScoreTestSupport.h"
 
@@ -8,9 +9,17 @@
 #include <vector>
 
 namespace {
-constexpr int Backspace = 8;
-constexpr int Enter = 13;
+constexpr int Backspace = Key::Backspace;
+constexpr int Enter = Key::Enter;
 const std::string Nineteen = "abcdefghij123456789";
+
+// The keys that type these digits and letters.
+std::vector<int> Typing(const std::string& text) {
+    std::vector<int> keys;
+    for (char c : text)
+        keys.push_back(Key::ForCharacter(c));
+    return keys;
+}
 }  // namespace
 
 TEST(TextInputObject, TakesItsBoxAndACopyOfTheInitialText) {
@@ -48,16 +57,20 @@ TEST(TextInputObject, HandlesDigitsLettersBackspaceAndEnter) {
         bool editing;
     };
     const Case cases[] = {
-        {"digits and letters, ends of both ranges", "", {'0', '9', 'a', 'z', 'm', '5'}, "09azm5", true},
-        {"full box ignores more", Nineteen, {'z', '0'}, Nineteen, true},
-        {"backspace on a full box", Nineteen, {Backspace, 'z'}, "abcdefghij12345678z", true},
+        {"digits and letters, ends of both ranges", "", Typing("09azm5"), "09azm5", true},
+        {"full box ignores more", Nineteen, Typing("z0"), Nineteen, true},
+        {"backspace on a full box", Nineteen, {Backspace, Key::Z}, "abcdefghij12345678z", true},
         {"backspace on an empty box", "", {Backspace, Backspace}, "", true},
         {"delete everything", "ab", {Backspace, Backspace, Backspace}, "", true},
         {"enter ends editing and keeps the text", "ab", {Enter}, "ab", false},
-        {"keys after enter still reach the box", "ab", {Enter, 'c'}, "abc", false},
+        {"keys after enter still reach the box", "ab", {Enter, Key::C}, "abc", false},
         {"other keys do nothing",
          "x",
-         {'/', ':', '`', '{', 'A', 'Z', ' ', '-', '.', 0, 9, 27, 127, 256, 265, 273, 303, 304, 323, -1, 1000},
+         // Next to the digits and letters, codes SDL never sends (upper case), the keypad's
+         // digits, other keys, and codes outside the table.
+         {SDLK_SLASH, SDLK_COLON, SDLK_BACKQUOTE, Key::Z + 1, Key::A - 32, Key::Z - 32, SDLK_SPACE,
+          SDLK_MINUS, SDLK_PERIOD, 0, SDLK_TAB, SDLK_ESCAPE, SDLK_DELETE, SDLK_KP0, SDLK_KP9, SDLK_UP,
+          SDLK_RSHIFT, SDLK_LSHIFT, Key::Last, -1, Key::Last * 3},
          "x",
          true},
     };
