@@ -1,8 +1,8 @@
 #!/bin/sh
 # Renders the game's pictures from their SVG sources in art/ into assets/, copies the game font
-# and its licence there, and renders the icon into the hicolor sizes under dist/icons/. The results are committed, so playing the game never needs these tools.
-# Running it again gives byte-identical files: metadata and timestamps are stripped and the JPEG
-# quality is fixed.
+# and its licence there, and renders the icon into the hicolor sizes under dist/icons/. The
+# results are committed, so playing the game never needs these tools. Running it again gives
+# byte-identical files: metadata and timestamps are stripped and the JPEG quality is fixed.
 #
 #   scripts/render_art.sh
 set -eu
