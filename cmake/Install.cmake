@@ -48,7 +48,10 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${TRUNDLE_APP_ID}.metainfo.xml"
 
 # The manual page and the changelog are installed compressed, as Debian wants them; gzip -n keeps
 # the name and time out of the file so that every build gives the same bytes.
-find_program(TRUNDLE_GZIP gzip REQUIRED)
+find_program(TRUNDLE_GZIP gzip)
+if(NOT TRUNDLE_GZIP)
+  message(FATAL_ERROR "gzip is needed to compress the manual page and the changelog")
+endif()
 configure_file(dist/trundlebeak.6.in trundlebeak.6 @ONLY)
 configure_file(dist/changelog.in changelog @ONLY)
 set(TRUNDLE_COMPRESSED_DOCS "")
@@ -94,6 +97,10 @@ the players' names, in each player's own data folder.")
 # goes to /usr/games (lintian rejects a games-section package without it) and is stripped the way
 # Debian strips programs. `cmake --install` keeps bin/. The data folder is ../share/trundlebeak
 # from either folder, so the game finds it from both.
+if(CMAKE_VERSION VERSION_LESS 3.19)
+  message(WARNING "CPack before CMake 3.19 runs no pre-build script: a .deb made with it keeps "
+    "the program in /usr/bin and is not stripped the Debian way")
+endif()
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/DebianLayout.cmake")
 set(CPACK_TRUNDLE_BINDIR "${CMAKE_INSTALL_BINDIR}")
 set(CPACK_TRUNDLE_STRIP "${CMAKE_STRIP}")
