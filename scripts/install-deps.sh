@@ -25,9 +25,10 @@ install_missing_packages() {
 
 # What building and playing the game needs.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libx11-dev)
-# What the tests, the sanitizer run, the real-window tests, the benchmarks, the fuzzers and the
-# sound check (oggenc, oggdec, sox) need.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick clang libclang-rt-dev valgrind vorbis-tools sox)
+# What the tests, the sanitizer run, the real-window tests, the benchmarks, the fuzzers, the sound
+# check (oggenc, oggdec, sox) and the install and package checks need.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick clang libclang-rt-dev valgrind
+    vorbis-tools sox desktop-file-utils appstream lintian file man-db)
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     install_missing_packages "$@"

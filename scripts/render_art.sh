@@ -1,8 +1,8 @@
 #!/bin/sh
-# Renders the game's pictures from their SVG sources in art/ into assets/, and copies the game font
-# and its licence there. The results are committed, so playing the game never needs these tools.
-# Running it again gives byte-identical files: metadata and timestamps are stripped and the JPEG
-# quality is fixed.
+# Renders the game's pictures from their SVG sources in art/ into assets/, copies the game font
+# and its licence there, and renders the icon into the hicolor sizes under dist/icons/. The
+# results are committed, so playing the game never needs these tools. Running it again gives
+# byte-identical files: metadata and timestamps are stripped and the JPEG quality is fixed.
 #
 #   scripts/render_art.sh
 set -eu
@@ -41,6 +41,16 @@ for name in bg-home bg-game-clouds bg-pause bg-game-over bg-newhighscore bg-high
         -sampling-factor 1x1 -quality 92 -interlace none "JPEG:$OUT/$name.jpg"
 done
 
+# The icon at the hicolor theme's fixed sizes, named by the game's application id; the SVG itself is
+# installed as the scalable one. 32-bit PNG with alpha, like the sprites.
+ICON_ID=io.github.trundlebeak.Trundlebeak
+for size in 16 32 48 64 128 256; do
+    dir="dist/icons/hicolor/${size}x${size}/apps"
+    mkdir -p "$dir"
+    rsvg-convert -w "$size" -h "$size" "$ART/icon.svg" -o "$TMP/icon-$size.png"
+    convert "$TMP/icon-$size.png" -strip -define png:exclude-chunks=date,time,tIME "PNG32:$dir/$ICON_ID.png"
+done
+
 # The game font: Quicksand Bold, copied unchanged, with its licence (SIL Open Font License 1.1).
 FONT=$(dpkg -L fonts-quicksand | grep '/Quicksand-Bold\.ttf$' | head -n 1)
 cp "$FONT" "$OUT/smileymonster.ttf"
@@ -52,4 +62,4 @@ cp "$FONT" "$OUT/smileymonster.ttf"
         /usr/share/doc/fonts-quicksand/copyright | sed -e 's/^ \.$//' -e 's/^ //'
 } >"$OUT/smileymonster-LICENSE.txt"
 
-echo "rendered into $OUT/"
+echo "rendered into $OUT/ and dist/icons/"

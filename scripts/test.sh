@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds El Trundlebeak and runs every test (installing what is missing): the unit and whole-game
-# tests, the real-window tests under Xvfb, the check of the sounds, the same tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of the benchmarks, then fuzzing and
-# long play. Safe to run again.
+# tests, the real-window tests under Xvfb, the check of the sounds, the install and the Debian
+# package, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a short run
+# of the benchmarks, then fuzzing and long play. Safe to run again.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/install-deps.sh"
@@ -18,6 +18,10 @@ cmake --build "$root/build" -j"$jobs"
 
 echo "== Sounds: rendered again byte for byte, levels, edges and loop joins"
 "$root/scripts/check_sounds.sh"
+echo "== Install and Debian package"
+# cmake --install into a scratch prefix, the desktop entry, AppStream metadata and manual page,
+# the .deb from cpack, its contents, lintian; as root also a real apt-get install and purge.
+"$root/scripts/check_package.sh" "$root/build"
 
 echo "== Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
