@@ -27,7 +27,8 @@ int KeySymbolOf(const SDL_Event& event) {
 BaseEngine::BaseEngine(int objectSlots)
     : updateRectCapacity(objectSlots + 2),
       updateRects(new SDL_Rect[static_cast<size_t>(objectSlots + 2)]()),
-      tickSource([] { return static_cast<int>(SDL_GetTicks()); }) {}
+      tickSource([] { return static_cast<int>(SDL_GetTicks()); }),
+      waiter([this](int dueTick) { passWaiter.Wait(dueTick); }) {}
 
 BaseEngine::~BaseEngine() {
     if (background != nullptr) {
@@ -40,6 +41,11 @@ BaseEngine::~BaseEngine() {
 
 void BaseEngine::SetTickSource(std::function<int()> source) {
     tickSource = std::move(source);
+    waiter = [](int) {};
+}
+
+void BaseEngine::SetWaiter(std::function<void(int dueTick)> newWaiter) {
+    waiter = std::move(newWaiter);
 }
 
 int BaseEngine::Start(const char* caption, int width, int height, const char* fontPath, int fontSize) {
@@ -106,6 +112,11 @@ int BaseEngine::Run() {
                 mouseUpY = event.button.y;
                 OnMouseUp(event.button.button, mouseUpX, mouseUpY);
                 break;
+            case SDL_VIDEOEXPOSE:
+                // The window system lost what the window showed: show it again.
+                redrawPending = true;
+                wholeRedraw = true;
+                break;
             case SDL_QUIT:
                 return 0;
             default:
@@ -114,6 +125,8 @@ int BaseEngine::Run() {
         }
         Step();
         Render();
+        if (exitCode == -1)
+            waiter(nextStepTime > tickTime ? nextStepTime : PassWaiter::NoStepDue);
     }
     return 0;
 }

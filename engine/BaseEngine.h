@@ -3,6 +3,7 @@
 
 #include "engine/FontCache.h"
 #include "engine/GameKeys.h"
+#include "engine/PassWaiter.h"
 
 #include <SDL.h>
 
@@ -56,7 +57,10 @@ public:
     // Returns 0 on success, 1 when SDL cannot start, 2 when no video mode can be set
     // (each failure with its message on standard error).
     int Start(const char* caption, int width, int height, const char* fontPath, int fontSize);
-    // The main loop, until a quit request or exitCode changes. Returns 0.
+    // The main loop, until a quit request or exitCode changes. Returns 0. Each pass reads the
+    // tick time and every waiting event, steps, draws what changed, then waits for more work:
+    // until the next step is due, for a few milliseconds at most, or not at all when an event
+    // is waiting.
     int Run();
     // Calls OnShutdown and frees the key table.
     void Shutdown();
@@ -86,7 +90,13 @@ public:
                   SDL_Surface* surface = nullptr);
 
     // The clock read at the start of every loop pass; SDL_GetTicks unless a test replaces it.
+    // A replaced clock moves by hand, so the loop then stops waiting between passes (see
+    // SetWaiter).
     void SetTickSource(std::function<int()> source);
+    // How the loop waits after a pass: with the tick at which the next step is due, or
+    // PassWaiter::NoStepDue when a step was due and not taken (only an event can bring work).
+    // By default the real sleep of PassWaiter.
+    void SetWaiter(std::function<void(int dueTick)> waiter);
 
     // --- State shared with the game and its objects ---
     int exitCode = -1;                 // -1 keeps the loop running; anything else ends it
@@ -125,5 +135,7 @@ private:
     void ForEachObject(Operation operation);
 
     std::function<int()> tickSource;
+    PassWaiter passWaiter;
+    std::function<void(int)> waiter;
     std::vector<DisplayableObject*> objects;  // drawing order; borrowed, see SetObjects
 };

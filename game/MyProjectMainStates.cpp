@@ -131,8 +131,8 @@ void MyProjectMain::DrawTexts() {
         *NextUpdateRect() = SDL_Rect{0, 0, static_cast<Uint16>(screenWidth),
                                      static_cast<Uint16>(screenHeight)};
     }
-    // Every pass that draws is a whole-window pass, and it asks for the next one.
-    redrawPending = true;
+    // Every pass that draws is a whole-window pass. A pass draws only when something changed:
+    // a step that moved something, a key that changed what is shown, a new state.
     wholeRedraw = true;
 }
 
@@ -189,9 +189,11 @@ void MyProjectMain::OnKeyDown(int key) {
         if (state == GameState::Paused) {
             state = GameState::Playing;
             field->dashboard->SetPaused(false);
+            redrawPending = true;
         } else if (state == GameState::Playing) {
             state = GameState::Paused;
             field->dashboard->SetPaused(true);
+            redrawPending = true;
         }
         break;
     case Key::Q:

@@ -23,8 +23,12 @@ TextInputObject::TextInputObject(BaseEngine* owner, const char* initialText, int
         std::snprintf(text, sizeof text, "%s", initialText);
 }
 
-void TextInputObject::Advance(int /*time*/) {
-    RequestRedraw();
+void TextInputObject::Advance(int /*time*/) {}
+
+void TextInputObject::SetEditing(bool flag) {
+    if (flag != editing)
+        RequestRedraw();
+    editing = flag;
 }
 
 void TextInputObject::HandleKey(int key) {
@@ -35,12 +39,15 @@ void TextInputObject::HandleKey(int key) {
         if (length < TextSize - 1) {
             text[length] = typed;
             text[length + 1] = '\0';
+            RequestRedraw();
         }
     } else if (key == Key::Backspace) {
-        if (length > 0)
+        if (length > 0) {
             text[length - 1] = '\0';
+            RequestRedraw();
+        }
     } else if (key == Key::Enter) {
-        editing = false;
+        SetEditing(false);
     }
 }
 

@@ -15,13 +15,14 @@ public:
 
     // While editing: white field and hint; always: the text.
     void Draw() override;
-    void Advance(int time) override;  // asks for a redraw, nothing else
+    // Nothing moves by itself: the box asks for a redraw when a key or SetEditing changes it.
+    void Advance(int time) override;
 
     // One key press (an SDL key symbol): the digit and letter keys append their character up to
     // 19 characters, Backspace removes the last, Enter ends editing; every other key is ignored.
     void HandleKey(int key);
     const char* GetText() const { return text; }
-    void SetEditing(bool flag) { editing = flag; }
+    void SetEditing(bool flag);
     bool IsEditing() const { return editing; }
 
 private:

@@ -429,6 +429,7 @@ struct PacingCase {
     const char* name;
     std::vector<int> ticks;        // tick time of each pass
     std::vector<int> steppedAt;    // tick times of the passes that step
+    std::vector<int> waitedFor;    // the due tick the loop waits for after each pass but the last
 };
 
 void PrintTo(const PacingCase& c, std::ostream* out) { *out << c.name; }
@@ -441,12 +442,15 @@ TEST_P(BaseEnginePacing, StepsAtMostOncePerTenMillisecondsWithoutCatchingUp) {
     RecordingEngine engine;
     StartQuietly(engine);
     engine.SetTickSource(TickTable(c.ticks));
+    std::vector<int> waits;
+    engine.SetWaiter([&waits](int dueTick) { waits.push_back(dueTick); });
     engine.passesBeforeExit = static_cast<int>(c.ticks.size());
 
     EXPECT_EQ(engine.Run(), 0);
 
     EXPECT_EQ(engine.passes, static_cast<int>(c.ticks.size()));
     EXPECT_EQ(engine.advancedAt, c.steppedAt);
+    EXPECT_EQ(waits, c.waitedFor) << "after a pass the loop waits for the next step, never after the last";
     EXPECT_EQ(engine.nextStepTime, c.steppedAt.empty() ? 0 : c.steppedAt.back() + 10);
     EXPECT_EQ(engine.tickTime, c.ticks.back());
     EXPECT_EQ(engine.GetClock(), c.ticks.back());
@@ -456,11 +460,13 @@ TEST_P(BaseEnginePacing, StepsAtMostOncePerTenMillisecondsWithoutCatchingUp) {
 INSTANTIATE_TEST_SUITE_P(
     TickSequences, BaseEnginePacing,
     testing::Values(
-        PacingCase{"MissedStepsAreNotMadeUp", {0, 4, 9, 10, 35, 40, 44, 45}, {0, 10, 35, 45}},
-        PacingCase{"EveryTenMilliseconds", {0, 10, 20, 30}, {0, 10, 20, 30}},
-        PacingCase{"ManyPassesWithinOneStep", {100, 100, 101, 109, 109, 110}, {100, 110}},
-        PacingCase{"NegativeTimesWaitForZero", {-20, -1, 0, 5, 9, 10}, {0, 10}},
-        PacingCase{"TimeGoingBackWaits", {50, 30, 59, 60}, {50, 60}}),
+        PacingCase{"MissedStepsAreNotMadeUp", {0, 4, 9, 10, 35, 40, 44, 45}, {0, 10, 35, 45},
+                   {10, 10, 10, 20, 45, 45, 45}},
+        PacingCase{"EveryTenMilliseconds", {0, 10, 20, 30}, {0, 10, 20, 30}, {10, 20, 30}},
+        PacingCase{"ManyPassesWithinOneStep", {100, 100, 101, 109, 109, 110}, {100, 110},
+                   {110, 110, 110, 110, 110}},
+        PacingCase{"NegativeTimesWaitForZero", {-20, -1, 0, 5, 9, 10}, {0, 10}, {0, 0, 10, 10, 10}},
+        PacingCase{"TimeGoingBackWaits", {50, 30, 59, 60}, {50, 60}, {60, 60, 60}}),
     [](const testing::TestParamInfo<PacingCase>& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------------------------

@@ -139,6 +139,12 @@ public:
     int passes = 0;
     int passLimit = 100000;
     bool hitLimit = false;
+    // What the loop waited for after each pass (it never really sleeps here), with the state.
+    struct Wait {
+        int dueTick;
+        GameState state;
+    };
+    std::vector<Wait> waits;
 
     int RunScript() {
         SetTickSource([this] {
@@ -152,6 +158,7 @@ public:
             clock.now += 10;
             return clock.now;
         });
+        SetWaiter([this](int dueTick) { waits.push_back({dueTick, GetState()}); });
         return Run();
     }
 };

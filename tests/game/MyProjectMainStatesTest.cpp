@@ -390,9 +390,10 @@ TEST(GameStates, PausedTextIsDrawnOnlyWhilePaused) {
     game.Render();
     EXPECT_EQ(harness::CountColour(game, MyProjectMain::TextColour, 100, 300, 300, 330), 0);
     game.Press(Key::P);
+    EXPECT_TRUE(game.redrawPending) << "pausing changes the window";
     game.Render();
     EXPECT_GT(harness::CountColour(game, MyProjectMain::TextColour, 100, 300, 300, 330), 20);
-    EXPECT_TRUE(game.redrawPending);
+    EXPECT_FALSE(game.redrawPending) << "a paused window stays as it is until something changes";
     EXPECT_TRUE(game.wholeRedraw);
     game.Press(Key::P);
     game.Render();

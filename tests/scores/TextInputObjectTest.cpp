@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,12 +86,34 @@ TEST(TextInputObject, HandlesDigitsLettersBackspaceAndEnter) {
     }
 }
 
-TEST(TextInputObject, AdvanceAsksForARedraw) {
+TEST(TextInputObject, AsksForARedrawOnlyWhenItsTextOrEditingChanges) {
     BaseEngine engine(6);
-    TextInputObject box(&engine, "a", 30, 435, 225, 40);
-    engine.redrawPending = false;
-    box.Advance(10);
-    EXPECT_TRUE(engine.redrawPending);
+    struct Case {
+        const char* what;
+        std::string initial;
+        bool editing;
+        std::function<void(TextInputObject&)> act;
+        bool redraw;
+    };
+    const Case cases[] = {
+        {"a step", "a", true, [](TextInputObject& box) { box.Advance(10); }, false},
+        {"a letter typed", "a", true, [](TextInputObject& box) { box.HandleKey(Key::Z); }, true},
+        {"a letter on a full box", Nineteen, true, [](TextInputObject& box) { box.HandleKey(Key::Z); }, false},
+        {"backspace", "a", true, [](TextInputObject& box) { box.HandleKey(Backspace); }, true},
+        {"backspace on an empty box", "", true, [](TextInputObject& box) { box.HandleKey(Backspace); }, false},
+        {"enter ends editing", "a", true, [](TextInputObject& box) { box.HandleKey(Enter); }, true},
+        {"enter when not editing", "a", false, [](TextInputObject& box) { box.HandleKey(Enter); }, false},
+        {"another key", "a", true, [](TextInputObject& box) { box.HandleKey(SDLK_SLASH); }, false},
+        {"editing starts", "a", false, [](TextInputObject& box) { box.SetEditing(true); }, true},
+        {"editing already on", "a", true, [](TextInputObject& box) { box.SetEditing(true); }, false},
+    };
+    for (const Case& c : cases) {
+        TextInputObject box(&engine, c.initial.c_str(), 30, 435, 225, 40);
+        box.SetEditing(c.editing);
+        engine.redrawPending = false;
+        c.act(box);
+        EXPECT_EQ(engine.redrawPending, c.redraw) << c.what;
+    }
 }
 
 TEST(TextInputObjectDraw, EditingShowsTheWhiteFieldTheHintAndTheText) {
