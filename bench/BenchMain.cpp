@@ -3,6 +3,7 @@
 #include "bench/BenchStage.h"
 #include "bench/FrameScenes.h"
 #include "bench/GameScenes.h"
+#include "bench/KeyLatency.h"
 #include "bench/RatioReporter.h"
 #include "bench/Scene.h"
 #include "bench/TrueSpeed.h"
@@ -35,6 +36,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: trundle_bench [Google Benchmark flags]   the suite, on the dummy video driver\n"
                  "       trundle_bench --true-speed SECONDS       the real main loop in a real window (DISPLAY)\n"
+                 "       trundle_bench --key-latency SECONDS      keys pushed at random, timed until they act (DISPLAY)\n"
                  "       trundle_bench --passes SCENE COUNT       one scene COUNT times, for callgrind:\n"
                  "           valgrind --tool=callgrind --toggle-collect='bench::MeasuredPasses*' trundle_bench --passes SCENE COUNT\n"
                  "       trundle_bench --scenes                   the scene names\n");
@@ -82,6 +84,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         return bench::RunTrueSpeed(seconds);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--key-latency") == 0) {
+        const double seconds = argc >= 3 ? std::atof(argv[2]) : 30.0;
+        if (seconds <= 0.0) {
+            Usage();
+            return 2;
+        }
+        return bench::RunKeyLatency(seconds);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--scenes") == 0) {
         for (const bench::SceneMaker& maker : bench::AllScenes())

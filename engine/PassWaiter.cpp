@@ -15,28 +15,37 @@ constexpr auto WakeMargin = std::chrono::microseconds(50);  // after the tick st
 
 }  // namespace
 
+void PassWaiter::Observe(int tick, Clock::time_point time) {
+    const Clock::time_point zero = time - std::chrono::milliseconds(tick);
+    if (!calibrated || zero < tickZero)
+        tickZero = zero;
+    calibrated = true;
+}
+
 PassWaiter::Clock::time_point PassWaiter::TickStart(int tick) {
-    if (!calibrated) {
-        // Watch the count turn over once (at most a millisecond, once per run).
-        const int start = Ticks();
-        int now = start;
-        while (now == start)
-            now = Ticks();
-        referenceTime = Clock::now();
-        referenceTick = now;
-        calibrated = true;
-    }
-    return referenceTime + std::chrono::milliseconds(tick - referenceTick);
+    return tickZero + std::chrono::milliseconds(tick);
 }
 
 void PassWaiter::Wait(int dueTick) {
-    if (SDL_PollEvent(nullptr) != 0)
+    // Events that came while the pass ran (looked at without asking the window system again).
+    SDL_Event waiting;
+    if (SDL_PeepEvents(&waiting, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
         return;
     if (dueTick == NoStepDue) {
         SDL_Delay(PollIntervalMs);
         return;
     }
-    const int remaining = dueTick - Ticks();
+    if (!calibrated) {
+        // Watch the count turn over once (at most a millisecond, once per run).
+        const int start = Ticks();
+        int turned = start;
+        while (turned == start)
+            turned = Ticks();
+        Observe(turned, Clock::now());
+    }
+    const int now = Ticks();
+    Observe(now, Clock::now());
+    const int remaining = dueTick - now;
     if (remaining <= 0)
         return;
     if (remaining > PollIntervalMs) {
@@ -44,7 +53,9 @@ void PassWaiter::Wait(int dueTick) {
         return;
     }
     std::this_thread::sleep_until(TickStart(dueTick) + WakeMargin);
-    // Should the two clocks ever disagree, wait the rest in small slices.
-    while (Ticks() < dueTick)
+    // Should the estimate be early, wait the rest in small slices.
+    for (int tick = Ticks(); tick < dueTick; tick = Ticks()) {
+        Observe(tick, Clock::now());
         std::this_thread::sleep_for(WakeMargin);
+    }
 }

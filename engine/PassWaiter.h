@@ -10,7 +10,7 @@
 // sleep (SDL_Delay's whole milliseconds alone would make every third step a millisecond late).
 class PassWaiter {
 public:
-    static constexpr int PollIntervalMs = 4;
+    static constexpr int PollIntervalMs = 5;
     static constexpr int NoStepDue = INT_MIN;  // only an event can bring work (a paused game)
 
     // Returns at once when an event is waiting or the tick is already reached. Otherwise sleeps
@@ -21,11 +21,15 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // The steady-clock moment at which SDL's tick count becomes `tick`, from one observed change
-    // of the count (both clocks are monotonic, so it holds for the whole run).
+    // Notes that SDL's tick count read `tick` before the steady clock read `time`: the tick then
+    // began at `time - tick ms` or earlier. The earliest such moment seen is the best estimate
+    // (both clocks are monotonic, so one offset holds for the whole run; a reading delayed by
+    // the scheduler only gives a later one, which the next readings correct).
+    void Observe(int tick, Clock::time_point time);
+    // The steady-clock moment at which SDL's tick count becomes `tick`, as far as known (not
+    // before it).
     Clock::time_point TickStart(int tick);
 
     bool calibrated = false;
-    int referenceTick = 0;
-    Clock::time_point referenceTime{};
+    Clock::time_point tickZero{};  // when the tick count was (or would have been) 0
 };

@@ -11,8 +11,21 @@ int PixelImage::imageCropRight = 0;
 int PixelImage::imageCropTop = 0;
 int PixelImage::imageCropBottom = 0;
 
+PixelImage::~PixelImage() {
+    Release();
+}
+
+void PixelImage::Release() {
+    pixels = nullptr;
+    ownPixels.reset();
+    if (sharedPicture != nullptr) {
+        SDL_FreeSurface(sharedPicture);
+        sharedPicture = nullptr;
+    }
+}
+
 bool PixelImage::LoadFile(const char* path) {
-    pixels.reset();
+    Release();
     // The picture in this class's 0xAARRGGBB layout, decoded and converted once per process and
     // shared: this reference goes back with SDL_FreeSurface, and its pixels are only read.
     SDL_Surface* copy = PictureCache::Shared().Acquire(path, PictureCache::Argb32);
@@ -35,13 +48,20 @@ bool PixelImage::LoadFile(const char* path) {
     }
     width = newWidth;
     height = newHeight;
-    pixels.reset(new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)]);
+    if (q == 0 && cropL == 0 && cropR == 0 && cropT == 0 && cropB == 0 && copy->pitch == w * 4) {
+        // The picture as it is: its rows are already this image's rows.
+        sharedPicture = copy;
+        pixels = static_cast<const uint32_t*>(copy->pixels);
+        return true;
+    }
+    ownPixels.reset(new uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)]);
+    pixels = ownPixels.get();
 
     SDL_LockSurface(copy);
     const auto* source = static_cast<const uint32_t*>(copy->pixels);
     const int stride = copy->pitch / 4;
     for (int r = 0; r < height; ++r) {
-        uint32_t* row = pixels.get() + static_cast<size_t>(r) * static_cast<size_t>(width);
+        uint32_t* row = ownPixels.get() + static_cast<size_t>(r) * static_cast<size_t>(width);
         if (q == 0) {
             // Unturned: each row is a run of the picture's row.
             const uint32_t* from = source + (cropT + r) * stride + cropL;
@@ -98,7 +118,7 @@ void PixelImage::CopyToSurface(SDL_Surface* target, int sourceX, int sourceY, in
     auto* destination = static_cast<uint32_t*>(target->pixels);
     const int stride = target->pitch / 4;
     for (int i = 0; i < copyHeight; ++i) {
-        const uint32_t* from = pixels.get() + static_cast<size_t>((sourceY + i) * width + sourceX);
+        const uint32_t* from = pixels + static_cast<size_t>((sourceY + i) * width + sourceX);
         std::copy(from, from + copyWidth, destination + targetX + (targetY + i) * stride);
     }
 }

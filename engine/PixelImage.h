@@ -10,6 +10,7 @@
 class PixelImage {
 public:
     PixelImage() = default;
+    ~PixelImage();
     PixelImage(const PixelImage&) = delete;
     PixelImage& operator=(const PixelImage&) = delete;
 
@@ -33,10 +34,18 @@ public:
 
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
-    const uint32_t* GetPixels() const { return pixels.get(); }
+    // width x height pixels, row after row, top row first; null when nothing is loaded.
+    const uint32_t* GetPixels() const { return pixels; }
 
 private:
+    void Release();
+
     int width = 0;   // pixels per row
     int height = 0;  // rows
-    std::unique_ptr<uint32_t[]> pixels;  // width x height, row after row, top row first
+    const uint32_t* pixels = nullptr;
+    // Where the pixels live: a turned or cropped picture in an array of its own; a picture taken
+    // as it is in the shared, decoded picture itself (one reference held, never written), so
+    // that loading a window-sized picture copies nothing.
+    std::unique_ptr<uint32_t[]> ownPixels;
+    SDL_Surface* sharedPicture = nullptr;
 };

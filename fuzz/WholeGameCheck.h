@@ -7,26 +7,66 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-// One whole game per run: a fresh MyProjectMain started on SDL's dummy driver with a fixed seed
-// and a clock that moves 10 ms per main-loop pass, in the working directory (pictures and font in
+// One whole game per run: a MyProjectMain on SDL's dummy driver, started once per process and
+// put back for every run exactly where Start leaves a new game (the menu, game clock 0, the
+// default name, no key held, a fresh score table; see StartOver), with a fixed seed and a clock
+// that moves 10 ms per main-loop pass, in the working directory (pictures and font in
 // its assets/, the high-score file removed first). Each byte of the script picks an action from
 // a table weighted towards the keys that move between the states, so that scripts reach play,
 // game over, name entry and the table; a few actions take the next byte as their argument. The
 // script ends with a quit request. Every pass checks the state and the object array; after the
 // run, Run's result and the score file are checked. Shared by the fuzzer and the tests.
 class WholeGameCheck {
-    // The game with what each state holds in view.
+    // The game with what each state holds in view. Drawing is most of the work of a pass and
+    // has tests and a fuzz target of its own, so only the first pass of every state and one
+    // pass in DrawEvery draw: every drawing path still runs, many more games run per second.
     class CheckedGame : public MyProjectMain {
     public:
+        static constexpr int DrawEvery = 256;
+
         using MyProjectMain::Board;
         using MyProjectMain::Field;
         using MyProjectMain::NameBox;
+
+        void Render() override {
+            if (GetState() == lastDrawnState && ++passesSinceDraw < DrawEvery)
+                return;  // what is pending is drawn by a later pass
+            passesSinceDraw = 0;
+            lastDrawnState = GetState();
+            MyProjectMain::Render();
+        }
+
+        // Everything a run can change, back to what a new game has after Start: a run then
+        // costs no new window and background (most of a fresh game's cost under the sanitizers).
+        void StartOver() {
+            exitCode = -1;
+            std::fill(keyTable.get(), keyTable.get() + KeyTableSize, 0);
+            tickTime = 0;
+            nextStepTime = 0;
+            mouseDownX = mouseDownY = mouseUpX = mouseUpY = mouseMoveX = mouseMoveY = 0;
+            updateRectCount = 0;
+            SetClock(0);
+            SetScore(0);
+            SetLevel(1);
+            SetPlayerName("trund");
+            PlacementRect() = SDL_Rect{0, 0, 0, 0};
+            ChangeState(GameState::Menu);  // a fresh score table, the menu's background
+            redrawPending = true;
+            wholeRedraw = true;
+            lastDrawnState = GameState::Menu;
+            passesSinceDraw = DrawEvery;
+        }
+
+    private:
+        GameState lastDrawnState = GameState::Menu;
+        int passesSinceDraw = DrawEvery;
     };
 
 public:
@@ -41,19 +81,26 @@ public:
         std::remove(LeaderBoard::FileName);
         std::remove(LeaderBoard::TempFileName);
 
-        CheckedGame game;
+        // Made once and kept for the process (never freed: SDL and the fonts close at exit).
+        static CheckedGame* shared = nullptr;
+        static bool started = false;
+        if (shared == nullptr) {
+            shared = new CheckedGame;
+            shared->SetSeedSource([] { return Seed; });
+            started = shared->Start("El Trundlebeak", 450, 640, nullptr, 16) == 0;
+        } else if (started) {
+            shared->StartOver();
+        }
+        if (!started)
+            return "the game did not start";
+        CheckedGame& game = *shared;
         current = &game;
-        game.SetSeedSource([] { return Seed; });
         game.SetTickSource([this, &game] {
             Pass(game);
             now += 10 + jump;
             jump = 0;
             return now;
         });
-        if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
-            current = nullptr;
-            return "the game did not start";
-        }
         SDL_Event stale;
         while (SDL_PollEvent(&stale)) {
             // Events left by an earlier run (after q ended its loop) are not this script's.
@@ -66,8 +113,7 @@ public:
             Fail("the main loop ended without q or a quit request");
         if (failure.empty())
             CheckScoreFile(game);
-        game.Shutdown();
-        current = nullptr;
+        current = nullptr;  // the game stays started for the next run
         return failure;
     }
 
