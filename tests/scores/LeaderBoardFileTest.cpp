@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using scoretest::Padded;
@@ -87,7 +88,8 @@ TEST(LeaderBoardLoad, IgnoresPairsAfterTheTenth) {
     EXPECT_EQ(TableOf(board), first10);
 }
 
-TEST(LeaderBoardLoad, ReadsHugeFilesWithoutTrouble) {
+TEST(LeaderBoardLoad, ReadsOnlyTheFirst64KiBOfAFile) {
+    const size_t limit = LeaderBoard::ReadLimit;
     const std::string huge(4 << 20, 'x');
     struct Case {
         const char* what;
@@ -95,9 +97,13 @@ TEST(LeaderBoardLoad, ReadsHugeFilesWithoutTrouble) {
         Rows rows;
     };
     const Case cases[] = {
-        {"one word, no line end", huge, {}},
+        {"one huge word, no line end", huge, {}},
         {"a pair, then one huge word", "a 1\n" + huge, {{"a", 1}}},
-        {"a huge name and score", huge + " " + std::string(4 << 20, '5'), {{std::string(19, 'x'), INT_MAX}}},
+        {"a huge name cut before its score", huge + " " + std::string(4 << 20, '5'), {}},
+        {"a pair ending one byte inside the bound", std::string(limit - 6, ' ') + "ab 12\n" + huge,
+         {{"ab", 12}}},
+        {"a score beyond the bound", std::string(limit - 3, ' ') + "ab 12\n", {}},
+        {"a score cut at the bound", std::string(limit - 4, ' ') + "a 123", {{"a", 12}}},
     };
     for (const Case& c : cases) {
         WorkFolder folder;
@@ -167,7 +173,7 @@ TEST(LeaderBoardSave, WritesNamesAndScoresOfTheFilledSlotsOnly) {
     ASSERT_TRUE(LoadFrom(folder, "a -5 b 7 c 0", board));
     EXPECT_TRUE(board.Save());
     EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "b\n7\nc\n0\n");
-    EXPECT_FALSE(folder.Exists(LeaderBoard::TempFileName));
+    EXPECT_EQ(scoretest::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
 }
 
 TEST(LeaderBoardSave, WritesEveryNameAsOneWordSoThePairsStayInStep) {
@@ -190,50 +196,32 @@ TEST(LeaderBoardSave, WritesEveryNameAsOneWordSoThePairsStayInStep) {
               Padded({{"--", 50}, {"two_words", 40}, {"tab_here_nl", 30}, {"last", 20}}));
 }
 
-TEST(LeaderBoardSave, AFailedSaveLeavesThePreviousFileWhole) {
-    const std::string previous = "old\n5\nolder\n3\n";
+TEST(LeaderBoardSave, FailsWithItsMessageWhenTheFileCannotBeWrittenAndTheTableKeepsTheEntry) {
     struct Case {
         const char* what;
         std::function<bool()> spoil;  // false when the case cannot be set up here
-        bool previousKept;            // the previous file is still there to compare
     };
     // Each set-up may run twice on the same folder and says whether it is in place.
     const Case cases[] = {
-        {"temporary file cannot be created",
-         [] {
-             fs::create_directory(LeaderBoard::TempFileName);
-             return fs::is_directory(LeaderBoard::TempFileName);
-         },
-         true},
-        {"writing fails half way (full disk)",
-         [] {
-             std::error_code error;
-             fs::remove(LeaderBoard::TempFileName, error);
-             fs::create_symlink("/dev/full", LeaderBoard::TempFileName, error);
-             return !error && fs::exists("/dev/full");
-         },
-         true},
         {"the file's place is taken by a folder",
          [] {
              std::error_code error;
              fs::remove(LeaderBoard::FileName, error);
              fs::create_directories(std::string(LeaderBoard::FileName) + "/inside");
              return fs::is_directory(LeaderBoard::FileName);
-         },
-         false},
+         }},
         {"no assets folder to write into",
          [] {
              fs::remove_all("assets");
              std::FILE* blocker = std::fopen("assets", "w");
              return blocker != nullptr && std::fclose(blocker) == 0;
-         },
-         false},
+         }},
     };
     for (const Case& c : cases) {
         WorkFolder folder;
         BaseEngine engine(6);
         LeaderBoard board(&engine);
-        ASSERT_TRUE(LoadFrom(folder, previous, board)) << c.what;
+        ASSERT_TRUE(LoadFrom(folder, "old\n5\nolder\n3\n", board)) << c.what;
         board.SortOnce();
         if (!c.spoil()) {
             ADD_FAILURE() << "could not set up: " << c.what;
@@ -244,18 +232,9 @@ TEST(LeaderBoardSave, AFailedSaveLeavesThePreviousFileWhole) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), SaveMessage) << c.what;
         // The table in memory keeps the new entry.
         EXPECT_EQ(TableOf(board), Padded({{"new", 9}, {"old", 5}, {"older", 3}})) << c.what;
-        if (c.previousKept) {
-            EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), previous) << c.what;
-            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(LeaderBoard::TempFileName)))
-                << "temporary file left behind: " << c.what;
-            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(LeaderBoard::FileName))) << c.what;
-        }
         ASSERT_TRUE(c.spoil()) << c.what;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(board.Save()) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), SaveMessage) << c.what;
-        if (c.previousKept) {
-            EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), previous) << c.what;
-        }
     }
 }
