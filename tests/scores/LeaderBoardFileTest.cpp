@@ -1,10 +1,15 @@
 // The high-score file: the reader's word rules and limits, the format written, and safe saving.
+#include "engine/FileLock.h"
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -237,4 +242,131 @@ TEST(LeaderBoardSave, FailsWithItsMessageWhenTheFileCannotBeWrittenAndTheTableKe
         EXPECT_FALSE(board.Save()) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), SaveMessage) << c.what;
     }
+}
+
+TEST(LeaderBoardSubmit, EntersTheScoreIntoTheTableAsTheFileHoldsItNow) {
+    struct Case {
+        const char* what;
+        std::string fileMeanwhile;  // what another game (or the player) left in the file since
+        bool removed;               // the file was removed since
+        Rows table;                 // the table and file after Submit of "late" 40
+    };
+    const Case cases[] = {
+        {"unchanged", "a\n50\nb\n30\n", false, {{"a", 50}, {"late", 40}, {"b", 30}}},
+        {"another game entered a score", "a\n50\nother\n45\nb\n30\n", false,
+         {{"a", 50}, {"other", 45}, {"late", 40}, {"b", 30}}},
+        {"the file was emptied", "", false, {{"late", 40}}},
+        {"the file was removed", "", true, {{"late", 40}}},
+    };
+    for (const Case& c : cases) {
+        WorkFolder folder;
+        BaseEngine engine(6);
+        LeaderBoard board(&engine);
+        ASSERT_TRUE(LoadFrom(folder, "a\n50\nb\n30\n", board)) << c.what;
+        board.SortOnce();
+        if (c.removed)
+            fs::remove(LeaderBoard::FileName);
+        else
+            folder.WriteFile(LeaderBoard::FileName, c.fileMeanwhile);
+        testing::internal::CaptureStdout();
+        board.Submit(ScoreEntry("late", 40));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+        EXPECT_EQ(TableOf(board), Padded(c.table)) << c.what;
+        std::string text;
+        for (const auto& [name, score] : c.table)
+            text += name + "\n" + std::to_string(score) + "\n";
+        EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), text) << c.what;
+    }
+}
+
+TEST(LeaderBoardSubmit, TwoTablesReadAtTheSameTimeKeepEachOthersScores) {
+    WorkFolder folder;
+    folder.WriteFile(LeaderBoard::FileName, "a\n50\n");
+    BaseEngine engine(6);
+    LeaderBoard first(&engine);
+    LeaderBoard second(&engine);
+    ASSERT_TRUE(first.Load());
+    ASSERT_TRUE(second.Load());
+    first.SortOnce();
+    second.SortOnce();
+    first.Submit(ScoreEntry("first", 70));
+    second.Submit(ScoreEntry("second", 60));
+    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "first\n70\nsecond\n60\na\n50\n");
+    // A score below the table on disk changes nothing, although the stale table had room.
+    std::string full;
+    for (int i = 0; i < 10; ++i)
+        full += "p" + std::to_string(i) + "\n" + std::to_string(100 - i) + "\n";
+    folder.WriteFile(LeaderBoard::FileName, full);
+    first.Submit(ScoreEntry("low", 65));
+    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), full);
+}
+
+TEST(LeaderBoardFile, UsesThePathItIsGivenInEveryMessageAndForEveryFile) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    fs::create_directories("data/scores");
+    LeaderBoard board(&engine, "data/scores/table");
+    EXPECT_EQ(board.GetFilePath(), "data/scores/table");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(board.Load());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Couldn't load file \"data/scores/table\"");
+    board.Submit(ScoreEntry("ann", 5));
+    EXPECT_EQ(folder.ReadFile("data/scores/table"), "ann\n5\n");
+    EXPECT_FALSE(folder.Exists(LeaderBoard::FileName));
+
+    fs::create_directory("data/scores/table.d");
+    LeaderBoard blocked(&engine, "data/scores/table.d");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(blocked.Save());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error: Couldn't load file \"data/scores/table.d\" - for writing operation");
+}
+
+TEST(LeaderBoardSubmit, ALockHeldElsewhereIsReportedAndTheScoreStillSaved) {
+    WorkFolder folder;
+    folder.WriteFile(LeaderBoard::FileName, "a\n50\n");
+    // Another process takes the file's lock and keeps it until this one is done.
+    int locked[2];
+    int done[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(done), 0);
+    std::fflush(stdout);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(locked[0]);
+        close(done[1]);
+        alarm(60);
+        const FileLock lock(LeaderBoard::FileName, 0);
+        const char said = lock.IsLocked() ? 'y' : 'n';
+        if (write(locked[1], &said, 1) != 1)
+            _exit(2);
+        char go = 0;
+        (void)!read(done[0], &go, 1);
+        _exit(0);
+    }
+    close(locked[1]);
+    close(done[0]);
+    char said = 0;
+    ASSERT_EQ(read(locked[0], &said, 1), 1);
+    ASSERT_EQ(said, 'y');
+
+    BaseEngine engine(6);
+    LeaderBoard board(&engine);
+    ASSERT_TRUE(board.Load());
+    board.SetLockWait(50);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    board.Submit(ScoreEntry("b", 60));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string reported = testing::internal::GetCapturedStderr();
+    close(done[1]);
+    close(locked[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(reported, "Score file \"assets/high_scores.txt\" not locked (another program holds it): "
+                        "saving without the lock\n");
+    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "b\n60\na\n50\n");
 }
