@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,15 +74,29 @@ std::string RandomLettersText() {
     return text;
 }
 
-// A new temporary file beside `target`, created exclusively and never through a link. Returns its
-// descriptor (open for writing) and sets `name`, or -1 with errno set.
+// A new temporary file beside `target`, created exclusively and never through a link, and locked
+// (flock) for as long as it is open, which tells RemoveStaleTemporaries that it is being written.
+// Returns its descriptor (open for writing) and sets `name`, or -1 with errno set.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         name = target + TemporaryMark + RandomLettersText();
         const int descriptor =
             open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-        if (descriptor >= 0 || errno != EEXIST)
+        if (descriptor < 0 && errno != EEXIST)
+            return -1;
+        if (descriptor < 0)
+            continue;
+        // A clean-up may take the new file for a stale one in the moment before it is locked
+        // (its time stamp can lag the clock), lock it and remove it. Once the lock is ours and
+        // the name still leads to the file, no clean-up can remove it any more; otherwise the
+        // file is given up (a clean-up removes it, or a later one will) and another name taken.
+        struct stat opened {};
+        struct stat named {};
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &opened) == 0 &&
+            lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
             return descriptor;
+        close(descriptor);
     }
     errno = EEXIST;
     return -1;
@@ -97,14 +112,15 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-// Fills a new temporary file and flushes it; closes it either way. False with errno set.
+// Fills a new temporary file and flushes it to the disk. False with errno set.
 bool FillTemporary(int descriptor, const std::string& bytes) {
-    bool written = WriteAll(descriptor, bytes, 0) && fsync(descriptor) == 0;
-    const int writeError = errno;
-    written = close(descriptor) == 0 && written;
-    if (!written && errno == 0)
-        errno = writeError;
-    return written;
+    return WriteAll(descriptor, bytes, 0) && fsync(descriptor) == 0;
+}
+
+// Gives up a temporary file: its name first, then its lock with its descriptor.
+void Discard(const std::string& temporary, int descriptor) {
+    unlink(temporary.c_str());
+    close(descriptor);
 }
 
 SafeFileWriter::Result Done(SafeFileWriter::Outcome outcome, int error = 0) {
@@ -147,29 +163,30 @@ SafeFileWriter::Result CreateNew(const std::string& target, const std::string& b
         return Done(SafeFileWriter::Outcome::Failed, errno);
     if (!FillTemporary(descriptor, bytes)) {
         const int error = errno;
-        unlink(temporary.c_str());
+        Discard(temporary, descriptor);
         return Done(SafeFileWriter::Outcome::Failed, error);
     }
     // A second name for the finished file, given only if the name is free.
     if (link(temporary.c_str(), target.c_str()) == 0) {
-        unlink(temporary.c_str());
+        Discard(temporary, descriptor);
         SyncFolder(FolderOf(target));
         return Done(SafeFileWriter::Outcome::Created);
     }
-    const int error = errno;
+    int error = errno;
     if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS) {
         // A file system without hard links: the rename cannot refuse a file that appeared
         // between the look and now, which cooperating writers prevent by their lock.
         if (rename(temporary.c_str(), target.c_str()) == 0) {
+            close(descriptor);
             SyncFolder(FolderOf(target));
             return Done(SafeFileWriter::Outcome::Created);
         }
+        error = errno;
     }
-    const int finalError = errno;
-    unlink(temporary.c_str());
+    Discard(temporary, descriptor);
     if (error == EEXIST)
         return Done(SafeFileWriter::Outcome::AlreadyExists, EEXIST);
-    return Done(SafeFileWriter::Outcome::Failed, finalError);
+    return Done(SafeFileWriter::Outcome::Failed, error);
 }
 
 SafeFileWriter::Result Replace(const std::string& target, const std::string& bytes) {
@@ -210,17 +227,18 @@ SafeFileWriter::Result Replace(const std::string& target, const std::string& byt
     fchmod(descriptor, info.st_mode & 07777);
     if (!FillTemporary(descriptor, bytes)) {
         const int error = errno;
-        unlink(temporary.c_str());
+        Discard(temporary, descriptor);
         close(writable);
         return Done(SafeFileWriter::Outcome::Failed, error);
     }
     if (rename(temporary.c_str(), target.c_str()) == 0) {
+        close(descriptor);
         SyncFolder(FolderOf(target));
         close(writable);
         return Done(SafeFileWriter::Outcome::Replaced);
     }
     const int error = errno;
-    unlink(temporary.c_str());
+    Discard(temporary, descriptor);
     // A sticky folder keeps others' files from being replaced, not from being written.
     if (error == EPERM || error == EACCES)
         result = WriteInPlace(target, writable, bytes);
@@ -269,13 +287,16 @@ std::string SafeFileWriter::FinalTarget(const std::string& path) {
     return "";
 }
 
-SafeFileWriter::Result SafeFileWriter::Write(const std::string& path, const std::string& bytes) {
+SafeFileWriter::Result SafeFileWriter::Write(const std::string& path, const std::string& bytes,
+                                             bool mayReplace) {
     const std::string target = FinalTarget(path);
     if (target.empty())
         return Done(Outcome::Failed, errno);
     struct stat info {};
     if (lstat(target.c_str(), &info) != 0)
         return errno == ENOENT ? CreateNew(target, bytes) : Done(Outcome::Failed, errno);
+    if (!mayReplace)
+        return Done(Outcome::AlreadyExists, EEXIST);
     if (!S_ISREG(info.st_mode))
         return Done(Outcome::Failed, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     return Replace(target, bytes);
@@ -295,15 +316,26 @@ int SafeFileWriter::RemoveStaleTemporaries(const std::string& path, const timesp
     while (const dirent* entry = readdir(folder)) {
         if (!IsTemporaryName(entry->d_name, targetName))
             continue;
-        struct stat info {};
-        if (fstatat(folderDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        struct stat named {};
+        if (fstatat(folderDescriptor, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        const bool older = info.st_mtim.tv_sec < startedAt.tv_sec ||
-                           (info.st_mtim.tv_sec == startedAt.tv_sec &&
-                            info.st_mtim.tv_nsec < startedAt.tv_nsec);
-        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && older &&
+        const bool older = named.st_mtim.tv_sec < startedAt.tv_sec ||
+                           (named.st_mtim.tv_sec == startedAt.tv_sec &&
+                            named.st_mtim.tv_nsec < startedAt.tv_nsec);
+        if (!S_ISREG(named.st_mode) || named.st_uid != geteuid() || !older)
+            continue;
+        // A writer holds the lock of its temporary file until it is renamed or removed, and the
+        // kernel lets go of it when the writer dies: a file whose lock is free is left over.
+        const int descriptor = openat(folderDescriptor, entry->d_name,
+                                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat opened {};
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &opened) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
             unlinkat(folderDescriptor, entry->d_name, 0) == 0)
             ++removed;
+        close(descriptor);
     }
     closedir(folder);
     return removed;

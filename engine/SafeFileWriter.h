@@ -25,8 +25,10 @@
 //
 // Temporary names are `<target name>.tmp-XXXXXX` with six random letters or digits, created
 // exclusively (O_CREAT | O_EXCL | O_NOFOLLOW), so no planted file, link or folder of any name can
-// receive the bytes or stop the write: a taken name is skipped. A failed write removes its
-// temporary file. A temporary file left by a crash is removed by RemoveStaleTemporaries.
+// receive the bytes or stop the write: a taken name is skipped. A temporary file is locked (flock)
+// by its writer from its creation until it is renamed or removed, so that a clean-up can tell it
+// from one left by a crash. A failed write removes its temporary file; RemoveStaleTemporaries
+// removes those of crashed writers.
 class SafeFileWriter {
 public:
     enum class Outcome {
@@ -44,14 +46,16 @@ public:
         int error = 0;  // errno of the failure; EINVAL for something that is not a regular file
     };
 
-    // Writes `bytes` to the file at `path` as described above.
-    static Result Write(const std::string& path, const std::string& bytes);
+    // Writes `bytes` to the file at `path` as described above. With `mayReplace` false only a new
+    // file is made: a file already there gives AlreadyExists and is left as it is (for a caller
+    // that found no file to lock, and so must not overwrite one that appeared since).
+    static Result Write(const std::string& path, const std::string& bytes, bool mayReplace = true);
 
     // Removes, beside the target of `path`, every temporary file of this writer (its name pattern,
     // and `<target name>.tmp`, the fixed name the game's earlier versions used) that is a regular
-    // file (never a link or a folder) owned by this process's effective user and last modified
-    // before `startedAt`. Only for a caller that holds the file's lock (FileLock), so that no
-    // cooperating writer is between creating its temporary file and renaming it. Returns how many
+    // file (never a link or a folder) owned by this process's effective user, last modified
+    // before `startedAt`, and not locked by a writer (a live writer holds its temporary file's
+    // lock; the kernel releases the lock of one that died). Safe at any time. Returns how many
     // were removed.
     static int RemoveStaleTemporaries(const std::string& path, const timespec& startedAt);
 

@@ -88,9 +88,10 @@ private:
     // Reads the file again under `lock` (or by its path when not locked) into the table, sorted.
     void Reload(const FileLock& lock);
     enum class StoreOutcome { Written, Raced, Failed };
-    // Writes the table; `locked` when the caller holds the file's lock. Raced: a file appeared
-    // where there was none, and nothing was written (the caller starts over).
-    StoreOutcome Store(bool locked);
+    // Writes the table, first removing temporary files that crashed saves left. Having found no
+    // file to lock (`lock` Missing), it only makes a new file. Raced: a file appeared
+    // where there was none, and nothing was written (the caller starts over and locks it).
+    StoreOutcome Store(const FileLock& lock);
     // Save's failure: its message, then false.
     bool SaveFailed() const;
     // The line on standard error when the lock is not had.

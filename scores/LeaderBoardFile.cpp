@@ -124,12 +124,12 @@ void LeaderBoard::ReportNoLock(const FileLock& lock) const {
                  lock.Error() == EWOULDBLOCK ? "another program holds it" : std::strerror(lock.Error()));
 }
 
-LeaderBoard::StoreOutcome LeaderBoard::Store(bool locked) {
+LeaderBoard::StoreOutcome LeaderBoard::Store(const FileLock& lock) {
     timespec started {};
     clock_gettime(CLOCK_REALTIME, &started);
-    if (locked)
-        SafeFileWriter::RemoveStaleTemporaries(filePath, started);
-    switch (SafeFileWriter::Write(filePath, TableText()).outcome) {
+    SafeFileWriter::RemoveStaleTemporaries(filePath, started);
+    const bool mayReplace = lock.GetOutcome() != FileLock::Outcome::Missing;
+    switch (SafeFileWriter::Write(filePath, TableText(), mayReplace).outcome) {
     case SafeFileWriter::Outcome::Created:
     case SafeFileWriter::Outcome::Replaced:
     case SafeFileWriter::Outcome::WrittenInPlace:
@@ -155,7 +155,7 @@ bool LeaderBoard::Save() {
             return SaveFailed();  // not a regular file this process may read: left as it is
         if (lock.GetOutcome() == FileLock::Outcome::Unavailable)
             ReportNoLock(lock);
-        const StoreOutcome stored = Store(lock.IsLocked());
+        const StoreOutcome stored = Store(lock);
         if (stored != StoreOutcome::Raced)
             return stored == StoreOutcome::Written || SaveFailed();
     }
@@ -200,7 +200,7 @@ void LeaderBoard::Submit(ScoreEntry entry) {
             SaveFailed();
             return;
         }
-        const StoreOutcome stored = Store(lock.IsLocked());
+        const StoreOutcome stored = Store(lock);
         if (stored == StoreOutcome::Failed)
             SaveFailed();
         if (stored != StoreOutcome::Raced)
