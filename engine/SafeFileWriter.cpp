@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,8 @@ bool WriteAll(int descriptor, const std::string& bytes, off_t offset) {
                                  offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;  // a write that makes no progress would never end
         if (n <= 0)
             return false;
         done += static_cast<size_t>(n);
@@ -90,11 +93,15 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
         // (its time stamp can lag the clock), lock it and remove it. Once the lock is ours and
         // the name still leads to the file, no clean-up can remove it any more; otherwise the
         // file is given up (a clean-up removes it, or a later one will) and another name taken.
+        // Where the file system has no locks, no clean-up can lock the file either.
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            close(descriptor);
+            continue;
+        }
         struct stat opened {};
         struct stat named {};
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &opened) == 0 &&
-            lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino)
+        if (fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
             return descriptor;
         close(descriptor);
     }
@@ -174,9 +181,13 @@ SafeFileWriter::Result CreateNew(const std::string& target, const std::string& b
     }
     int error = errno;
     if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS) {
-        // A file system without hard links: the rename cannot refuse a file that appeared
-        // between the look and now, which cooperating writers prevent by their lock.
-        if (rename(temporary.c_str(), target.c_str()) == 0) {
+        // A file system without hard links: a rename that refuses to replace, and where that is
+        // not supported either, a plain rename, which cannot refuse a file that appeared since
+        // the look (two first saves at the very same moment may then keep only one).
+        int renamed = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP))
+            renamed = rename(temporary.c_str(), target.c_str());
+        if (renamed == 0) {
             close(descriptor);
             SyncFolder(FolderOf(target));
             return Done(SafeFileWriter::Outcome::Created);

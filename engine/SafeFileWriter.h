@@ -9,8 +9,9 @@
 //
 // - No file there: a new file is written and flushed under a temporary name beside it, then put
 //   in place only if the name is still free (a hard link, so a file that appeared meanwhile is
-//   never overwritten: the result is then AlreadyExists and nothing changed). Its permission bits
-//   are 0666 less the umask, as for any new file.
+//   never overwritten: the result is then AlreadyExists and nothing changed; on a file system
+//   without hard links a rename that refuses to replace, or failing that a plain rename). Its
+//   permission bits are 0666 less the umask, as for any new file.
 // - A regular file the caller may write, with one name and in a folder the caller may write: the
 //   new contents go to a temporary file beside it, which gets the old file's permission bits and,
 //   where the process may set them, its owner and group; it is flushed to the disk and renamed
