@@ -27,6 +27,7 @@ public:
     explicit LeaderBoard(BaseEngine* engine, std::string filePath = FileName);
 
     const std::string& GetFilePath() const { return filePath; }
+    // How long Submit and Save wait for the file's lock (DefaultLockWait unless set).
     void SetLockWait(int milliseconds) { lockWait = milliseconds; }
 
     // Draws the ten rows (rank, name, score), sorting first if needed.
@@ -56,8 +57,8 @@ public:
     // into the table, enters the score when it is not below the last entry, sorts and saves, and
     // lets the lock go. A file that is missing now gives an empty table; one that cannot be read
     // keeps the table in memory, which takes the score while the save fails with its message.
-    // When the lock cannot be had (held elsewhere for the whole DefaultLockWait, or not supported
-    // by the file system) it says so in one line on standard error and does all of this without
+    // When the lock cannot be had (held elsewhere for the whole lock wait, or not supported by
+    // the file system) it says so in one line on standard error and does all of this without
     // it, so the score still reaches the file.
     void Submit(ScoreEntry entry);
     // Quicksort on the score, descending, over indices first..last inclusive.
