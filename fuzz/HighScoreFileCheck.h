@@ -1,4 +1,4 @@
-// Any bytes as the high-score file, then everything the game does with it, each step checked.
+// Any bytes as the high-score file, then everything the game does with the file, each step checked.
 #pragma once
 
 #include "engine/BaseEngine.h"
@@ -17,13 +17,14 @@
 #include <vector>
 
 // One run of the score table's life on a given file, in the working directory's assets/: Load,
-// SortOnce, GetBest, Draw, Submit, Save and Load again. The engine must be started, with the
-// game's font as its defaultFont. Shared by the fuzzer and by the tests that replay its inputs.
+// SortOnce, GetBest, Submit (which locks, reads the file again and saves), Save and Load again.
+// The engine need not be started: nothing is drawn (HighScoreDrawCheck draws). Shared by the
+// fuzzer and by the tests that replay its inputs.
 class HighScoreFileCheck {
 public:
     using Pair = std::pair<std::string, int>;  // name, score
 
-    explicit HighScoreFileCheck(BaseEngine& startedEngine) : engine(startedEngine) {}
+    explicit HighScoreFileCheck(BaseEngine& anyEngine) : engine(anyEngine) {}
 
     // Writes the bytes as the file and runs the table on it. Returns "" when every check held,
     // otherwise a description of the first one that failed.
@@ -50,10 +51,6 @@ public:
         if (best.GetScore() != board.GetEntry(0).GetScore() ||
             std::strcmp(best.GetName(), board.GetEntry(0).GetName()) != 0)
             return "GetBest is not the first entry";
-
-        fault = CheckDrawing(board);
-        if (!fault.empty())
-            return fault;
 
         // Submit: a name the name box could produce, a score that sits somewhere that matters.
         const std::vector<Pair> before = Table(board);
@@ -97,13 +94,14 @@ public:
         return "";
     }
 
-    // The pairs a file holds by its format: words split at space, tab, line feed, vertical tab,
+    // The pairs a file holds by its format, in its first 64 KiB (all the reader looks at): words
+    // split at space, tab, line feed, vertical tab,
     // form feed and carriage return, of which only the first 1023 bytes count; name, then score;
     // a name ends at its first NUL byte and keeps at most 19 characters; a score is its word's
     // leading decimal digits with an optional sign, held within the int range; at most ten
     // pairs, and a last name without a score is no pair.
     static std::vector<Pair> PairsOf(const std::string& bytes) {
-        std::vector<std::string> words = WordsOf(bytes);
+        std::vector<std::string> words = WordsOf(bytes.substr(0, LeaderBoard::ReadLimit));
         std::vector<Pair> pairs;
         for (size_t i = 0; i + 1 < words.size() && pairs.size() < LeaderBoard::EntryCount; i += 2) {
             std::string name = words[i].substr(0, words[i].find('\0'));
@@ -184,29 +182,6 @@ private:
         std::sort(table.begin(), table.end());
         if (entries != table)
             return std::string("the entries changed ") + when;
-        return "";
-    }
-
-    // Each of the ten rows shows at least its rank in the table's colour.
-    std::string CheckDrawing(LeaderBoard& board) {
-        if (engine.screen == nullptr || engine.defaultFont == nullptr ||
-            engine.defaultFont->handle == nullptr)
-            return "the engine has no screen or no font to draw with";
-        engine.FillRect(0, 0, engine.screenWidth - 1, engine.screenHeight - 1, 0x000000);
-        board.Draw();
-        const SDL_Surface* screen = engine.screen;
-        const auto* pixels = static_cast<const uint32_t*>(screen->pixels);
-        const int pitch = screen->pitch / 4;
-        for (int row = 0; row < LeaderBoard::EntryCount; ++row) {
-            int found = 0;
-            const int top = 130 + 35 * row;
-            for (int y = top; y < top + 35 && y < screen->h; ++y)
-                for (int x = 10; x < 60; ++x)
-                    found += (pixels[x + y * pitch] & 0xFFFFFFu) ==
-                             static_cast<uint32_t>(LeaderBoard::RowColour);
-            if (found == 0)
-                return "row " + std::to_string(row + 1) + " was not drawn";
-        }
         return "";
     }
 

@@ -1,10 +1,9 @@
-// libFuzzer target: any bytes as the high-score file, read, sorted, drawn, entered into and saved.
+// libFuzzer target: any bytes as the high-score file, read, sorted, entered into (locked) and saved.
 #include "fuzz/FuzzArguments.h"
 #include "fuzz/HighScoreFileCheck.h"
 #include "tests/support/WorkFolder.h"
 
 #include "engine/BaseEngine.h"
-#include "game/MyProjectMain.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,18 +11,9 @@
 
 namespace {
 
-// Made once per process: a working folder with the game's font, and an engine started on the
-// dummy driver with that font as its default.
+// Made once per process: an empty working folder (entered; it throws when it cannot be made) and
+// an engine that is never started (the table only needs its window size for its box).
 struct FuzzSetup {
-    FuzzSetup() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        folder.CopyAsset("smileymonster.ttf");
-        if (engine.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
-            std::fprintf(stderr, "high_score_file_fuzzer: cannot set up the working folder or engine\n");
-            std::abort();
-        }
-        engine.defaultFont = engine.fonts.GetFont(MyProjectMain::FontPath, 14);
-    }
     WorkFolder folder;
     BaseEngine engine{6};
 };

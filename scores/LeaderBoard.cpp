@@ -1,4 +1,4 @@
-// The score table: construction, sorting, entering a score and drawing the rows.
+// The score table: construction, sorting and drawing the rows.
 #include "scores/LeaderBoard.h"
 
 #include "engine/BaseEngine.h"
@@ -12,7 +12,8 @@ constexpr int NameColumn = 50;    // from the board's left edge to the name
 constexpr int ScoreColumn = 300;  // from the board's left edge to the score
 }  // namespace
 
-LeaderBoard::LeaderBoard(BaseEngine* owner) : DisplayableObject(owner) {
+LeaderBoard::LeaderBoard(BaseEngine* owner, std::string path)
+    : DisplayableObject(owner), filePath(std::move(path)) {
     PlaceAt(10, 130, engine->screenWidth - 40, engine->screenHeight - 40);
 }
 
@@ -48,17 +49,6 @@ void LeaderBoard::SortOnce() {
 ScoreEntry LeaderBoard::GetBest() {
     SortOnce();
     return entries[0];
-}
-
-void LeaderBoard::Submit(ScoreEntry entry) {
-    SortOnce();
-    ScoreEntry& last = entries[entryCount - 1];
-    if (entry.CompareScore(last) < 0)
-        return;  // not good enough: the table and the file stay as they are
-    last = entry;
-    sorted = false;
-    SortOnce();
-    Save();
 }
 
 LeaderBoard::RowTexts LeaderBoard::FormatRow(const ScoreEntry& entry, int index) {

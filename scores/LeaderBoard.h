@@ -4,35 +4,62 @@
 #include "engine/DisplayableObject.h"
 #include "scores/ScoreEntry.h"
 
+#include <cstddef>
+#include <string>
+
+class FileLock;
+
 class LeaderBoard : public DisplayableObject {
 public:
     static constexpr int EntryCount = 10;
     static constexpr const char* FileName = "assets/high_scores.txt";  // below the working directory
-    // Save writes the whole table here first and renames it over FileName only once it is safely
-    // on disk, so a failed or interrupted save leaves the previous file whole.
+    // The fixed temporary name the game's earlier versions saved through. Nothing writes it now;
+    // a stale one (a regular file of this user's) is removed by a save like any of its own.
     static constexpr const char* TempFileName = "assets/high_scores.txt.tmp";
     static constexpr int RowColour = 0x5B3D7E;
+    // How long Submit and Save wait for another game's lock on the file before they go on
+    // without it. A game holds it for one save, a few milliseconds; a lock held for longer is
+    // held by something that is not saving scores.
+    static constexpr int DefaultLockWait = 5000;  // milliseconds
 
-    explicit LeaderBoard(BaseEngine* engine);
+    // The table's file is `filePath` (relative to the working directory unless absolute); every
+    // message names it as given.
+    explicit LeaderBoard(BaseEngine* engine, std::string filePath = FileName);
+
+    const std::string& GetFilePath() const { return filePath; }
+    // How long Submit and Save wait for the file's lock (DefaultLockWait unless set).
+    void SetLockWait(int milliseconds) { lockWait = milliseconds; }
 
     // Draws the ten rows (rank, name, score), sorting first if needed.
     void Draw() override;
 
     // Reads the file into the table (pairs of whitespace-separated words: name, then score), the
     // slots after the last pair left empty. Returns false, after its message and with the table
-    // unchanged, when the file cannot be opened or read. Never trusts the file: over-long words
-    // and names are cut, extra pairs and a final name without a score are ignored.
+    // unchanged, when the file is missing or cannot be read; only a regular file is read (a pipe,
+    // device, socket or folder is refused at once) and only its first ReadLimit bytes. Never
+    // trusts the file: over-long words and names are cut, extra pairs and a final name without a
+    // score are ignored.
     bool Load();
-    // Writes the entries with a score of 0 or more, best first, replacing the file only once the
-    // whole table is safely written. Every name goes out as one word: an empty name as "--",
-    // whitespace inside a name as '_'. Returns false, after its message and with the previous
-    // file untouched, when it cannot be written.
+    // Writes the entries with a score of 0 or more, best first. Every name goes out as one word:
+    // an empty name as "--", whitespace inside a name as '_'. The file is replaced only once the
+    // whole table is safely written, keeping its links, mode and group (SafeFileWriter says how,
+    // and which set-ups are written in place instead). Returns false, after its message and with
+    // the file untouched, when the last Load failed for any reason but a missing file (what could
+    // not be read is never overwritten), when the file is there but cannot be read or written, or
+    // when the write fails.
     bool Save();
     // Sorts best first unless already sorted.
     void SortOnce();
     // A copy of the best entry (sorting first if needed).
     ScoreEntry GetBest();
-    // Enters the score when it is not below the last entry, then sorts and saves.
+    // Enters the score into the table as the file holds it now, so that games running side by
+    // side never drop each other's scores: takes the file's lock (FileLock), reads the file again
+    // into the table, enters the score when it is not below the last entry, sorts and saves, and
+    // lets the lock go. A file that is missing now gives an empty table; one that cannot be read
+    // keeps the table in memory, which takes the score while the save fails with its message.
+    // When the lock cannot be had (held elsewhere for the whole lock wait, or not supported by
+    // the file system) it says so in one line on standard error and does all of this without
+    // it, so the score still reaches the file.
     void Submit(ScoreEntry entry);
     // Quicksort on the score, descending, over indices first..last inclusive.
     static void SortByScore(ScoreEntry* table, int first, int last);
@@ -50,7 +77,30 @@ public:
     const ScoreEntry& GetEntry(int index) const { return entries[index]; }
     bool IsSorted() const { return sorted; }
 
+    static constexpr size_t ReadLimit = 64 * 1024;  // bytes of the file Load reads at most
+
 private:
+    enum class LoadOutcome { None, Loaded, Missing, Failed };
+
+    // Fills the table from the file's bytes.
+    void ReadTable(const std::string& bytes);
+    // The table as the file's text.
+    std::string TableText() const;
+    // Reads the file again under `lock` (or by its path when not locked) into the table, sorted.
+    void Reload(const FileLock& lock);
+    enum class StoreOutcome { Written, Raced, Failed };
+    // Writes the table, first removing temporary files that crashed saves left. Having found no
+    // file to lock (`lock` Missing), it only makes a new file. Raced: a file appeared
+    // where there was none, and nothing was written (the caller starts over and locks it).
+    StoreOutcome Store(const FileLock& lock);
+    // Save's failure: its message, then false.
+    bool SaveFailed() const;
+    // The line on standard error when the lock is not had.
+    void ReportNoLock(const FileLock& lock) const;
+
+    std::string filePath;
+    LoadOutcome lastLoad = LoadOutcome::None;
+    int lockWait = DefaultLockWait;
     bool sorted = false;
     int entryCount = EntryCount;
     ScoreEntry entries[EntryCount];  // after sorting, index 0 is the best

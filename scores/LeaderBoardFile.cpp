@@ -1,11 +1,17 @@
-// The score table's file: reading it without trusting it, and replacing it safely.
+// The score table's file: reading it without trusting it, saving it safely, and entering a score
+// into it while other games may be doing the same.
 #include "scores/LeaderBoard.h"
 
-#include <unistd.h>
+#include "engine/FileLock.h"
+#include "engine/SafeFileWriter.h"
+#include "engine/SmallFileReader.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -17,20 +23,19 @@ bool IsSeparator(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Skips separators, then reads one word into `word`: its first 1023 bytes are kept, the rest of
-// a longer word is read and dropped. The word's text ends at its first NUL byte, if it has one.
-// Returns false when the end of the file (or a read error) comes before any word.
-bool ReadWord(std::FILE* file, char (&word)[WordSize]) {
-    int c = std::getc(file);
-    while (c != EOF && IsSeparator(c))
-        c = std::getc(file);
-    if (c == EOF)
+// Skips separators from `at`, then reads one word into `word`: its first 1023 bytes are kept,
+// the rest of a longer word is passed over. The word's text ends at its first NUL byte, if it has
+// one. Returns false when the bytes end before any word.
+bool ReadWord(const std::string& bytes, size_t& at, char (&word)[WordSize]) {
+    while (at < bytes.size() && IsSeparator(static_cast<unsigned char>(bytes[at])))
+        ++at;
+    if (at == bytes.size())
         return false;
     int length = 0;
-    while (c != EOF && !IsSeparator(c)) {
+    while (at < bytes.size() && !IsSeparator(static_cast<unsigned char>(bytes[at]))) {
         if (length < WordSize - 1)
-            word[length++] = static_cast<char>(c);
-        c = std::getc(file);
+            word[length++] = bytes[at];
+        ++at;
     }
     word[length] = '\0';
     return true;
@@ -60,58 +65,146 @@ void NameAsWord(const char* name, char (&word)[ScoreEntry::NameSize]) {
 
 }  // namespace
 
-bool LeaderBoard::Load() {
-    std::FILE* file = std::fopen(FileName, "r");
-    if (file == nullptr) {
-        std::printf("Error: Couldn't load file \"%s\"", FileName);
-        return false;
-    }
-    // Read into a table of empty slots and take it only when the whole read went well.
+void LeaderBoard::ReadTable(const std::string& bytes) {
     ScoreEntry loaded[EntryCount];
     int pairs = 0;
+    size_t at = 0;
     char word[WordSize] = "";
     ScoreEntry pending;  // the name read last, waiting for its score
     bool namePending = false;
     // Pairs beyond the table's slots are of no use, so reading stops once it is full. A name
     // that the end of the file leaves without a score is dropped.
-    while (pairs < entryCount && ReadWord(file, word)) {
+    while (pairs < entryCount && ReadWord(bytes, at, word)) {
         if (namePending)
             loaded[pairs++] = ScoreEntry(pending.GetName(), ScoreOfWord(word));
         else
             pending = ScoreEntry(word, 0);  // keeps the first 19 characters
         namePending = !namePending;
     }
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readFailed) {
-        // Opened but not readable (a folder of that name, an I/O error): treated like a missing file.
-        std::printf("Error: Couldn't load file \"%s\"", FileName);
-        return false;
-    }
     for (int i = 0; i < entryCount; ++i)
         entries[i] = loaded[i];
+}
+
+std::string LeaderBoard::TableText() const {
+    std::string text;
+    for (int i = 0; i < entryCount; ++i) {
+        if (entries[i].GetScore() < 0)
+            continue;  // an empty slot
+        char name[ScoreEntry::NameSize] = "";
+        NameAsWord(entries[i].GetName(), name);
+        char line[ScoreEntry::NameSize + 16] = "";
+        std::snprintf(line, sizeof line, "%s\n%d\n", name, entries[i].GetScore());
+        text += line;
+    }
+    return text;
+}
+
+bool LeaderBoard::Load() {
+    // Read whole into memory first (bounded), so the table changes only when the read went well.
+    const SmallFileReader::Result read = SmallFileReader::Read(filePath, ReadLimit);
+    if (read.outcome != SmallFileReader::Outcome::Read) {
+        lastLoad = read.outcome == SmallFileReader::Outcome::Missing ? LoadOutcome::Missing
+                                                                      : LoadOutcome::Failed;
+        std::printf("Error: Couldn't load file \"%s\"", filePath.c_str());
+        return false;
+    }
+    ReadTable(read.bytes);
+    lastLoad = LoadOutcome::Loaded;
     return true;
 }
 
-bool LeaderBoard::Save() {
-    std::FILE* file = std::fopen(TempFileName, "w");
-    bool written = file != nullptr;
-    if (written) {
-        for (int i = 0; i < entryCount && written; ++i) {
-            if (entries[i].GetScore() < 0)
-                continue;  // an empty slot
-            char name[ScoreEntry::NameSize] = "";
-            NameAsWord(entries[i].GetName(), name);
-            written = std::fprintf(file, "%s\n%d\n", name, entries[i].GetScore()) >= 0;
-        }
-        // The data must be on the disk before the rename makes it the table's file.
-        written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-        written = std::fclose(file) == 0 && written;
-        written = written && std::rename(TempFileName, FileName) == 0;
-        if (!written)
-            std::remove(TempFileName);
+bool LeaderBoard::SaveFailed() const {
+    std::printf("Error: Couldn't load file \"%s\" - for writing operation", filePath.c_str());
+    return false;
+}
+
+void LeaderBoard::ReportNoLock(const FileLock& lock) const {
+    std::fprintf(stderr, "Score file \"%s\" not locked (%s): saving without the lock\n",
+                 filePath.c_str(),
+                 lock.Error() == EWOULDBLOCK ? "another program holds it" : std::strerror(lock.Error()));
+}
+
+LeaderBoard::StoreOutcome LeaderBoard::Store(const FileLock& lock) {
+    timespec started {};
+    clock_gettime(CLOCK_REALTIME, &started);
+    SafeFileWriter::RemoveStaleTemporaries(filePath, started);
+    const bool mayReplace = lock.GetOutcome() != FileLock::Outcome::Missing;
+    switch (SafeFileWriter::Write(filePath, TableText(), mayReplace).outcome) {
+    case SafeFileWriter::Outcome::Created:
+    case SafeFileWriter::Outcome::Replaced:
+    case SafeFileWriter::Outcome::WrittenInPlace:
+        return StoreOutcome::Written;
+    case SafeFileWriter::Outcome::AlreadyExists:
+        return StoreOutcome::Raced;
+    default:
+        return StoreOutcome::Failed;
     }
-    if (!written)
-        std::printf("Error: Couldn't load file \"%s\" - for writing operation", FileName);
-    return written;
+}
+
+// A file that appeared while there was none is one another game just created: at most this many
+// fresh starts, each of which finds the file there.
+constexpr int StoreAttempts = 3;
+
+bool LeaderBoard::Save() {
+    // What the last Load could not read is never overwritten: it may hold every earlier score.
+    if (lastLoad == LoadOutcome::Failed)
+        return SaveFailed();
+    for (int attempt = 0; attempt < StoreAttempts; ++attempt) {
+        const FileLock lock(filePath, lockWait);
+        if (lock.GetOutcome() == FileLock::Outcome::Unreadable)
+            return SaveFailed();  // not a regular file this process may read: left as it is
+        if (lock.GetOutcome() == FileLock::Outcome::Unavailable)
+            ReportNoLock(lock);
+        const StoreOutcome stored = Store(lock);
+        if (stored != StoreOutcome::Raced)
+            return stored == StoreOutcome::Written || SaveFailed();
+    }
+    return SaveFailed();
+}
+
+void LeaderBoard::Reload(const FileLock& lock) {
+    const SmallFileReader::Result read = lock.IsLocked()
+                                             ? SmallFileReader::ReadOpen(lock.Descriptor(), ReadLimit)
+                                             : SmallFileReader::Read(filePath, ReadLimit);
+    switch (read.outcome) {
+    case SmallFileReader::Outcome::Read:
+        ReadTable(read.bytes);
+        lastLoad = LoadOutcome::Loaded;
+        break;
+    case SmallFileReader::Outcome::Missing:
+        ReadTable("");
+        lastLoad = LoadOutcome::Missing;
+        break;
+    default:
+        lastLoad = LoadOutcome::Failed;  // the table in memory stays; Save will refuse
+        return;
+    }
+    sorted = false;
+    SortOnce();
+}
+
+void LeaderBoard::Submit(ScoreEntry entry) {
+    SortOnce();
+    for (int attempt = 0; attempt < StoreAttempts; ++attempt) {
+        const FileLock lock(filePath, lockWait);
+        if (lock.GetOutcome() == FileLock::Outcome::Unavailable)
+            ReportNoLock(lock);
+        Reload(lock);
+        ScoreEntry& last = entries[entryCount - 1];
+        if (entry.CompareScore(last) < 0)
+            return;  // not good enough: the file stays as it is
+        last = entry;
+        sorted = false;
+        SortOnce();
+        if (lastLoad == LoadOutcome::Failed) {
+            SaveFailed();
+            return;
+        }
+        const StoreOutcome stored = Store(lock);
+        if (stored == StoreOutcome::Failed)
+            SaveFailed();
+        if (stored != StoreOutcome::Raced)
+            return;
+    }
+    SaveFailed();
 }

@@ -58,10 +58,12 @@ echo "== Fuzzing, faults and long play"
 fuzz_seconds="${TRUNDLE_FUZZ_SECONDS:-30}"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DTRUNDLE_FUZZ=ON -DTRUNDLE_TESTS=OFF >/dev/null
 cmake --build "$root/build-fuzz" -j"$jobs"
-fuzz_scratch="$(mktemp -d)"
+# Scratch on a memory file system when there is one: every score save is flushed to the disk
+# (fsync), which on a real disk is the slowest step of the score-file fuzzer by far.
+fuzz_scratch="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$fuzz_scratch"' EXIT
 mkdir -p "$root/build-fuzz/findings"
-for fuzzer in high_score_file_fuzzer whole_game_fuzzer; do
+for fuzzer in high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer; do
     echo "-- $fuzzer for $fuzz_seconds s"
     mkdir -p "$fuzz_scratch/$fuzzer"
     cp "$root/fuzz/corpus/$fuzzer/"* "$fuzz_scratch/$fuzzer/"

@@ -1,5 +1,6 @@
 // The fuzzers' seed inputs, and every input a fuzzer once found fault with, replayed through the
 // very checks the fuzzers make; and the file model those checks rely on.
+#include "fuzz/HighScoreDrawCheck.h"
 #include "fuzz/HighScoreFileCheck.h"
 #include "fuzz/WholeGameCheck.h"
 #include "../scores/ScoreTestSupport.h"
@@ -63,6 +64,8 @@ TEST(HighScoreFileModel, ReadsTheFileAsTheFormatSays) {
         {std::string("ab\0cd 5 \0x 6", 12), {{"ab", 5}, {"", 6}}},
         {std::string(1030, '0') + "5 7", {{std::string(19, '0'), 7}}},
         {"n " + std::string(1030, '0') + "5", {{"n", 0}}},
+        {std::string(LeaderBoard::ReadLimit - 3, ' ') + "ab 12", {}},  // the score past 64 KiB
+        {std::string(LeaderBoard::ReadLimit - 4, ' ') + "ab 12", {{"ab", 1}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HighScoreFileCheck::PairsOf(c.file), c.pairs) << c.file.substr(0, 40);
@@ -84,6 +87,12 @@ TEST(HighScoreFileFuzzInputs, EveryCommittedInputPassesTheChecks) {
     for (const fs::path& input : inputs) {
         const std::string bytes = Bytes(input);
         EXPECT_EQ(HighScoreFileCheck(engine).Run(Data(bytes), bytes.size()), "") << input;
+    }
+    const std::vector<fs::path> drawn = InputsOf("high_score_draw_fuzzer");
+    ASSERT_GE(drawn.size(), 5u) << "the drawing fuzzer's seed corpus is missing";
+    for (const fs::path& input : drawn) {
+        const std::string bytes = Bytes(input);
+        EXPECT_EQ(HighScoreDrawCheck(engine).Run(Data(bytes), bytes.size()), "") << input;
     }
     engine.Shutdown();
 }

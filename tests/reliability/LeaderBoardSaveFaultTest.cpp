@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 using scoretest::Padded;
 using scoretest::Rows;
@@ -86,7 +87,7 @@ TEST(LeaderBoardSaveFaults, SavesKilledAtRandomMomentsLeaveTheOldTableOrTheNewNe
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill " << kill;
 
-        if (folder.Exists(LeaderBoard::TempFileName))
+        if (!scoretest::TemporaryFiles().empty())
             ++killedWhileWriting;
         LeaderBoard reread(&engine);
         ASSERT_TRUE(reread.Load()) << "kill " << kill;
@@ -103,10 +104,11 @@ TEST(LeaderBoardSaveFaults, SavesKilledAtRandomMomentsLeaveTheOldTableOrTheNewNe
     RecordProperty("killsWhileWriting", killedWhileWriting);
     EXPECT_GT(killedWhileWriting, 0) << "no kill came during a save: the test proved nothing";
 
-    // A half-written temporary file left by a kill does not stand in the way of the next save.
+    // The half-written temporary files left by kills do not stand in the way of the next save,
+    // which removes them.
     EXPECT_TRUE(newBoard.Save());
     EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), FileText(NewTable));
-    EXPECT_FALSE(folder.Exists(LeaderBoard::TempFileName));
+    EXPECT_EQ(scoretest::TemporaryFiles(), std::vector<std::string>{});
 }
 
 TEST(LeaderBoardSaveFaults, ASaveThatRunsOutOfDiskFailsWithItsMessageAndKeepsThePreviousFile) {
@@ -164,6 +166,6 @@ TEST(LeaderBoardSaveFaults, ASaveThatRunsOutOfDiskFailsWithItsMessageAndKeepsThe
         EXPECT_EQ(WEXITSTATUS(status) == 0, c.saves) << "Save's result";
         EXPECT_EQ(printed, c.saves ? "" : SaveMessage);
         EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), c.saves ? replacement : previous);
-        EXPECT_FALSE(folder.Exists(LeaderBoard::TempFileName));
+        EXPECT_EQ(scoretest::TemporaryFiles(), std::vector<std::string>{});
     }
 }

@@ -1,14 +1,20 @@
 // The high-score file: the reader's word rules and limits, the format written, and safe saving.
+#include "engine/FileLock.h"
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using scoretest::Padded;
@@ -87,7 +93,8 @@ TEST(LeaderBoardLoad, IgnoresPairsAfterTheTenth) {
     EXPECT_EQ(TableOf(board), first10);
 }
 
-TEST(LeaderBoardLoad, ReadsHugeFilesWithoutTrouble) {
+TEST(LeaderBoardLoad, ReadsOnlyTheFirst64KiBOfAFile) {
+    const size_t limit = LeaderBoard::ReadLimit;
     const std::string huge(4 << 20, 'x');
     struct Case {
         const char* what;
@@ -95,9 +102,13 @@ TEST(LeaderBoardLoad, ReadsHugeFilesWithoutTrouble) {
         Rows rows;
     };
     const Case cases[] = {
-        {"one word, no line end", huge, {}},
+        {"one huge word, no line end", huge, {}},
         {"a pair, then one huge word", "a 1\n" + huge, {{"a", 1}}},
-        {"a huge name and score", huge + " " + std::string(4 << 20, '5'), {{std::string(19, 'x'), INT_MAX}}},
+        {"a huge name cut before its score", huge + " " + std::string(4 << 20, '5'), {}},
+        {"a pair ending one byte inside the bound", std::string(limit - 6, ' ') + "ab 12\n" + huge,
+         {{"ab", 12}}},
+        {"a score beyond the bound", std::string(limit - 3, ' ') + "ab 12\n", {}},
+        {"a score cut at the bound", std::string(limit - 4, ' ') + "a 123", {{"a", 12}}},
     };
     for (const Case& c : cases) {
         WorkFolder folder;
@@ -167,7 +178,7 @@ TEST(LeaderBoardSave, WritesNamesAndScoresOfTheFilledSlotsOnly) {
     ASSERT_TRUE(LoadFrom(folder, "a -5 b 7 c 0", board));
     EXPECT_TRUE(board.Save());
     EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "b\n7\nc\n0\n");
-    EXPECT_FALSE(folder.Exists(LeaderBoard::TempFileName));
+    EXPECT_EQ(scoretest::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
 }
 
 TEST(LeaderBoardSave, WritesEveryNameAsOneWordSoThePairsStayInStep) {
@@ -190,50 +201,32 @@ TEST(LeaderBoardSave, WritesEveryNameAsOneWordSoThePairsStayInStep) {
               Padded({{"--", 50}, {"two_words", 40}, {"tab_here_nl", 30}, {"last", 20}}));
 }
 
-TEST(LeaderBoardSave, AFailedSaveLeavesThePreviousFileWhole) {
-    const std::string previous = "old\n5\nolder\n3\n";
+TEST(LeaderBoardSave, FailsWithItsMessageWhenTheFileCannotBeWrittenAndTheTableKeepsTheEntry) {
     struct Case {
         const char* what;
         std::function<bool()> spoil;  // false when the case cannot be set up here
-        bool previousKept;            // the previous file is still there to compare
     };
     // Each set-up may run twice on the same folder and says whether it is in place.
     const Case cases[] = {
-        {"temporary file cannot be created",
-         [] {
-             fs::create_directory(LeaderBoard::TempFileName);
-             return fs::is_directory(LeaderBoard::TempFileName);
-         },
-         true},
-        {"writing fails half way (full disk)",
-         [] {
-             std::error_code error;
-             fs::remove(LeaderBoard::TempFileName, error);
-             fs::create_symlink("/dev/full", LeaderBoard::TempFileName, error);
-             return !error && fs::exists("/dev/full");
-         },
-         true},
         {"the file's place is taken by a folder",
          [] {
              std::error_code error;
              fs::remove(LeaderBoard::FileName, error);
              fs::create_directories(std::string(LeaderBoard::FileName) + "/inside");
              return fs::is_directory(LeaderBoard::FileName);
-         },
-         false},
+         }},
         {"no assets folder to write into",
          [] {
              fs::remove_all("assets");
              std::FILE* blocker = std::fopen("assets", "w");
              return blocker != nullptr && std::fclose(blocker) == 0;
-         },
-         false},
+         }},
     };
     for (const Case& c : cases) {
         WorkFolder folder;
         BaseEngine engine(6);
         LeaderBoard board(&engine);
-        ASSERT_TRUE(LoadFrom(folder, previous, board)) << c.what;
+        ASSERT_TRUE(LoadFrom(folder, "old\n5\nolder\n3\n", board)) << c.what;
         board.SortOnce();
         if (!c.spoil()) {
             ADD_FAILURE() << "could not set up: " << c.what;
@@ -244,18 +237,136 @@ TEST(LeaderBoardSave, AFailedSaveLeavesThePreviousFileWhole) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), SaveMessage) << c.what;
         // The table in memory keeps the new entry.
         EXPECT_EQ(TableOf(board), Padded({{"new", 9}, {"old", 5}, {"older", 3}})) << c.what;
-        if (c.previousKept) {
-            EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), previous) << c.what;
-            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(LeaderBoard::TempFileName)))
-                << "temporary file left behind: " << c.what;
-            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(LeaderBoard::FileName))) << c.what;
-        }
         ASSERT_TRUE(c.spoil()) << c.what;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(board.Save()) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), SaveMessage) << c.what;
-        if (c.previousKept) {
-            EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), previous) << c.what;
-        }
     }
+}
+
+TEST(LeaderBoardSubmit, EntersTheScoreIntoTheTableAsTheFileHoldsItNow) {
+    struct Case {
+        const char* what;
+        std::string fileMeanwhile;  // what another game (or the player) left in the file since
+        bool removed;               // the file was removed since
+        Rows table;                 // the table and file after Submit of "late" 40
+    };
+    const Case cases[] = {
+        {"unchanged", "a\n50\nb\n30\n", false, {{"a", 50}, {"late", 40}, {"b", 30}}},
+        {"another game entered a score", "a\n50\nother\n45\nb\n30\n", false,
+         {{"a", 50}, {"other", 45}, {"late", 40}, {"b", 30}}},
+        {"the file was emptied", "", false, {{"late", 40}}},
+        {"the file was removed", "", true, {{"late", 40}}},
+    };
+    for (const Case& c : cases) {
+        WorkFolder folder;
+        BaseEngine engine(6);
+        LeaderBoard board(&engine);
+        ASSERT_TRUE(LoadFrom(folder, "a\n50\nb\n30\n", board)) << c.what;
+        board.SortOnce();
+        if (c.removed)
+            fs::remove(LeaderBoard::FileName);
+        else
+            folder.WriteFile(LeaderBoard::FileName, c.fileMeanwhile);
+        testing::internal::CaptureStdout();
+        board.Submit(ScoreEntry("late", 40));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+        EXPECT_EQ(TableOf(board), Padded(c.table)) << c.what;
+        std::string text;
+        for (const auto& [name, score] : c.table)
+            text += name + "\n" + std::to_string(score) + "\n";
+        EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), text) << c.what;
+    }
+}
+
+TEST(LeaderBoardSubmit, TwoTablesReadAtTheSameTimeKeepEachOthersScores) {
+    WorkFolder folder;
+    folder.WriteFile(LeaderBoard::FileName, "a\n50\n");
+    BaseEngine engine(6);
+    LeaderBoard first(&engine);
+    LeaderBoard second(&engine);
+    ASSERT_TRUE(first.Load());
+    ASSERT_TRUE(second.Load());
+    first.SortOnce();
+    second.SortOnce();
+    first.Submit(ScoreEntry("first", 70));
+    second.Submit(ScoreEntry("second", 60));
+    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "first\n70\nsecond\n60\na\n50\n");
+    // A score below the table on disk changes nothing, although the stale table had room.
+    std::string full;
+    for (int i = 0; i < 10; ++i)
+        full += "p" + std::to_string(i) + "\n" + std::to_string(100 - i) + "\n";
+    folder.WriteFile(LeaderBoard::FileName, full);
+    first.Submit(ScoreEntry("low", 65));
+    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), full);
+}
+
+TEST(LeaderBoardFile, UsesThePathItIsGivenInEveryMessageAndForEveryFile) {
+    WorkFolder folder;
+    BaseEngine engine(6);
+    fs::create_directories("data/scores");
+    LeaderBoard board(&engine, "data/scores/table");
+    EXPECT_EQ(board.GetFilePath(), "data/scores/table");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(board.Load());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Couldn't load file \"data/scores/table\"");
+    board.Submit(ScoreEntry("ann", 5));
+    EXPECT_EQ(folder.ReadFile("data/scores/table"), "ann\n5\n");
+    EXPECT_FALSE(folder.Exists(LeaderBoard::FileName));
+
+    fs::create_directory("data/scores/table.d");
+    LeaderBoard blocked(&engine, "data/scores/table.d");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(blocked.Save());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error: Couldn't load file \"data/scores/table.d\" - for writing operation");
+}
+
+TEST(LeaderBoardSubmit, ALockHeldElsewhereIsReportedAndTheScoreStillSaved) {
+    WorkFolder folder;
+    folder.WriteFile(LeaderBoard::FileName, "a\n50\n");
+    // Another process takes the file's lock and keeps it until this one is done.
+    int locked[2];
+    int done[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(done), 0);
+    std::fflush(stdout);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(locked[0]);
+        close(done[1]);
+        alarm(60);
+        const FileLock lock(LeaderBoard::FileName, 0);
+        const char said = lock.IsLocked() ? 'y' : 'n';
+        if (write(locked[1], &said, 1) != 1)
+            _exit(2);
+        char go = 0;
+        (void)!read(done[0], &go, 1);
+        _exit(0);
+    }
+    close(locked[1]);
+    close(done[0]);
+    char said = 0;
+    ASSERT_EQ(read(locked[0], &said, 1), 1);
+    ASSERT_EQ(said, 'y');
+
+    BaseEngine engine(6);
+    LeaderBoard board(&engine);
+    ASSERT_TRUE(board.Load());
+    board.SetLockWait(50);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    board.Submit(ScoreEntry("b", 60));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string reported = testing::internal::GetCapturedStderr();
+    close(done[1]);
+    close(locked[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(reported, "Score file \"assets/high_scores.txt\" not locked (another program holds it): "
+                        "saving without the lock\n");
+    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "b\n60\na\n50\n");
 }

@@ -1,0 +1,49 @@
+// libFuzzer target: any bytes as the high-score file, read, sorted and drawn on a real screen.
+#include "fuzz/FuzzArguments.h"
+#include "fuzz/HighScoreDrawCheck.h"
+#include "tests/support/WorkFolder.h"
+
+#include "engine/BaseEngine.h"
+#include "game/MyProjectMain.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Made once per process: a working folder with the game's font, and an engine started on the
+// dummy driver with that font as its default.
+struct FuzzSetup {
+    FuzzSetup() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        folder.CopyAsset("smileymonster.ttf");
+        if (engine.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
+            std::fprintf(stderr, "high_score_draw_fuzzer: cannot set up the working folder or engine\n");
+            std::abort();
+        }
+        engine.defaultFont = engine.fonts.GetFont(MyProjectMain::FontPath, 14);
+    }
+    WorkFolder folder;
+    BaseEngine engine{6};
+};
+
+FuzzSetup* setup = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    AnchorFuzzerArguments(argc, argv);
+    static FuzzSetup made;
+    setup = &made;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string failure = HighScoreDrawCheck(setup->engine).Run(data, size);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "high-score drawing check failed: %s\n", failure.c_str());
+        std::abort();
+    }
+    return 0;
+}
