@@ -42,6 +42,11 @@ void BaseEngine::SetTickSource(std::function<int()> source) {
     tickSource = std::move(source);
 }
 
+FontEntry* BaseEngine::DataFont(int points) {
+    const DataFolder::File font = dataFolder.Font();
+    return fonts.GetFont(font.path.c_str(), points, font.shownName.c_str());
+}
+
 int BaseEngine::Start(const char* caption, int width, int height, const char* fontPath, int fontSize) {
     screenWidth = width;
     screenHeight = height;

@@ -1,6 +1,7 @@
 // The engine: window, main loop, key table, 10 ms step pacing, drawing pass and the object list.
 #pragma once
 
+#include "engine/DataFolder.h"
 #include "engine/FontCache.h"
 #include "engine/GameKeys.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DisplayableObject;
@@ -88,6 +90,14 @@ public:
     // The clock read at the start of every loop pass; SDL_GetTicks unless a test replaces it.
     void SetTickSource(std::function<int()> source);
 
+    // --- Data files ---
+    // Where pictures, font, sounds and scores come from; assets/ below the working folder until
+    // set. Set it before Start: objects take their file names from it when they are made.
+    void SetDataFolder(DataFolder folder) { dataFolder = std::move(folder); }
+    const DataFolder& GetDataFolder() const { return dataFolder; }
+    // The data folder's font at `points`, from the font cache (never null; see FontCache).
+    FontEntry* DataFont(int points);
+
     // --- State shared with the game and its objects ---
     int exitCode = -1;                 // -1 keeps the loop running; anything else ends it
     std::unique_ptr<int[]> keyTable;   // one flag per key code, allocated by Start
@@ -126,4 +136,5 @@ private:
 
     std::function<int()> tickSource;
     std::vector<DisplayableObject*> objects;  // drawing order; borrowed, see SetObjects
+    DataFolder dataFolder;
 };

@@ -22,7 +22,7 @@ struct FuzzSetup {
             std::fprintf(stderr, "high_score_file_fuzzer: cannot set up the working folder or engine\n");
             std::abort();
         }
-        engine.defaultFont = engine.fonts.GetFont(MyProjectMain::FontPath, 14);
+        engine.defaultFont = engine.DataFont(14);
     }
     WorkFolder folder;
     BaseEngine engine{6};

@@ -12,7 +12,10 @@ constexpr int NameColumn = 50;    // from the board's left edge to the name
 constexpr int ScoreColumn = 300;  // from the board's left edge to the score
 }  // namespace
 
-LeaderBoard::LeaderBoard(BaseEngine* owner) : DisplayableObject(owner) {
+LeaderBoard::LeaderBoard(BaseEngine* owner)
+    : DisplayableObject(owner),
+      scoreFile(owner->GetDataFolder().Scores()),
+      tempFileName(scoreFile.path.empty() ? "" : scoreFile.path + ".tmp") {
     PlaceAt(10, 130, engine->screenWidth - 40, engine->screenHeight - 40);
 }
 

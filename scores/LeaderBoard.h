@@ -1,18 +1,24 @@
 // The table of the ten best scores: its file, its order, entering a score and drawing it.
 #pragma once
 
+#include "engine/DataFolder.h"
 #include "engine/DisplayableObject.h"
 #include "scores/ScoreEntry.h"
+
+#include <string>
 
 class LeaderBoard : public DisplayableObject {
 public:
     static constexpr int EntryCount = 10;
-    static constexpr const char* FileName = "assets/high_scores.txt";  // below the working directory
-    // Save writes the whole table here first and renames it over FileName only once it is safely
-    // on disk, so a failed or interrupted save leaves the previous file whole.
-    static constexpr const char* TempFileName = "assets/high_scores.txt.tmp";
+    // The file of a table whose engine has no data folder set, below the working directory.
+    static constexpr const char* FileName = DataFolder::WorkingScoreFile;
+    // Save writes the whole table to its file's name with ".tmp" added (this one for FileName)
+    // and renames it over the file only once it is safely on disk, so a failed or interrupted
+    // save leaves the previous file whole.
+    static constexpr const char* TempFileName = DataFolder::WorkingScoreTempFile;
     static constexpr int RowColour = 0x5B3D7E;
 
+    // The table's file is the score file of the engine's data folder.
     explicit LeaderBoard(BaseEngine* engine);
 
     // Draws the ten rows (rank, name, score), sorting first if needed.
@@ -54,4 +60,6 @@ private:
     bool sorted = false;
     int entryCount = EntryCount;
     ScoreEntry entries[EntryCount];  // after sorting, index 0 is the best
+    DataFolder::File scoreFile;      // opened by its path, named in messages by its shown name
+    std::string tempFileName;        // where Save writes first; "" when the file has no path
 };

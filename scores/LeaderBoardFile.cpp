@@ -61,9 +61,9 @@ void NameAsWord(const char* name, char (&word)[ScoreEntry::NameSize]) {
 }  // namespace
 
 bool LeaderBoard::Load() {
-    std::FILE* file = std::fopen(FileName, "r");
+    std::FILE* file = std::fopen(scoreFile.path.c_str(), "r");
     if (file == nullptr) {
-        std::printf("Error: Couldn't load file \"%s\"", FileName);
+        std::printf("Error: Couldn't load file \"%s\"", scoreFile.shownName.c_str());
         return false;
     }
     // Read into a table of empty slots and take it only when the whole read went well.
@@ -85,7 +85,7 @@ bool LeaderBoard::Load() {
     std::fclose(file);
     if (readFailed) {
         // Opened but not readable (a folder of that name, an I/O error): treated like a missing file.
-        std::printf("Error: Couldn't load file \"%s\"", FileName);
+        std::printf("Error: Couldn't load file \"%s\"", scoreFile.shownName.c_str());
         return false;
     }
     for (int i = 0; i < entryCount; ++i)
@@ -94,7 +94,9 @@ bool LeaderBoard::Load() {
 }
 
 bool LeaderBoard::Save() {
-    std::FILE* file = std::fopen(TempFileName, "w");
+    // The player's own data folder is made on the first save.
+    DataFolder::MakePrivateFolder(scoreFile.privateFolder);
+    std::FILE* file = std::fopen(tempFileName.c_str(), "w");
     bool written = file != nullptr;
     if (written) {
         for (int i = 0; i < entryCount && written; ++i) {
@@ -107,11 +109,11 @@ bool LeaderBoard::Save() {
         // The data must be on the disk before the rename makes it the table's file.
         written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
         written = std::fclose(file) == 0 && written;
-        written = written && std::rename(TempFileName, FileName) == 0;
+        written = written && std::rename(tempFileName.c_str(), scoreFile.path.c_str()) == 0;
         if (!written)
-            std::remove(TempFileName);
+            std::remove(tempFileName.c_str());
     }
     if (!written)
-        std::printf("Error: Couldn't load file \"%s\" - for writing operation", FileName);
+        std::printf("Error: Couldn't load file \"%s\" - for writing operation", scoreFile.shownName.c_str());
     return written;
 }
