@@ -51,7 +51,7 @@ std::string CommandLine::Usage() const {
     }
     usage += "An option's argument may also follow an equals sign: --scores=FILE.\n\n"
              "Without --data-dir the data folder is $" + std::string(DataFolder::EnvironmentVariable) +
-             ", else the installed one,\nelse the source tree's assets/.\n";
+             ", else the installed one,\nelse the assets folder of the source tree.\n";
     return usage;
 }
 
