@@ -48,6 +48,11 @@ void BaseEngine::SetWaiter(std::function<void(int dueTick)> newWaiter) {
     waiter = std::move(newWaiter);
 }
 
+FontEntry* BaseEngine::DataFont(int points) {
+    const DataFolder::File font = dataFolder.Font();
+    return fonts.GetFont(font.path.c_str(), points, font.shownName.c_str());
+}
+
 int BaseEngine::Start(const char* caption, int width, int height, const char* fontPath, int fontSize) {
     screenWidth = width;
     screenHeight = height;

@@ -1,6 +1,7 @@
 // The engine: window, main loop, key table, 10 ms step pacing, drawing pass and the object list.
 #pragma once
 
+#include "engine/DataFolder.h"
 #include "engine/FontCache.h"
 #include "engine/GameKeys.h"
 #include "engine/PassWaiter.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DisplayableObject;
@@ -98,6 +100,14 @@ public:
     // By default the real sleep of PassWaiter.
     void SetWaiter(std::function<void(int dueTick)> waiter);
 
+    // --- Data files ---
+    // Where pictures, font, sounds and scores come from; assets/ below the working folder until
+    // set. Set it before Start: objects take their file names from it when they are made.
+    void SetDataFolder(DataFolder folder) { dataFolder = std::move(folder); }
+    const DataFolder& GetDataFolder() const { return dataFolder; }
+    // The data folder's font at `points`, from the font cache (never null; see FontCache).
+    FontEntry* DataFont(int points);
+
     // --- State shared with the game and its objects ---
     int exitCode = -1;                 // -1 keeps the loop running; anything else ends it
     std::unique_ptr<int[]> keyTable;   // one flag per key code, allocated by Start
@@ -138,4 +148,5 @@ private:
     PassWaiter passWaiter;
     std::function<void(int)> waiter;
     std::vector<DisplayableObject*> objects;  // drawing order; borrowed, see SetObjects
+    DataFolder dataFolder;
 };

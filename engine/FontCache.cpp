@@ -11,14 +11,14 @@ FontCache::FontCache() {
 FontCache::~FontCache() {
     for (auto& entry : entries) {
         if (entry->handle != nullptr) {
-            std::printf("Free font: %d point %s\n", entry->pointSize, entry->path.c_str());
+            std::printf("Free font: %d point %s\n", entry->pointSize, entry->shownName.c_str());
             TTF_CloseFont(entry->handle);
             entry->handle = nullptr;
         }
     }
 }
 
-FontEntry* FontCache::GetFont(const char* path, int size) {
+FontEntry* FontCache::GetFont(const char* path, int size, const char* shownName) {
     if (path == nullptr)
         path = "";  // no file: an entry that never opens, rather than a crash
     for (int i = 0; i < count; ++i) {
@@ -30,8 +30,10 @@ FontEntry* FontCache::GetFont(const char* path, int size) {
         capacity += 10;
         entries.reserve(static_cast<size_t>(capacity));
     }
-    std::printf("Loading font: %d point %s\n", size, path);
-    auto entry = std::make_unique<FontEntry>(path, size);
+    if (shownName == nullptr)
+        shownName = path;
+    std::printf("Loading font: %d point %s\n", size, shownName);
+    auto entry = std::make_unique<FontEntry>(path, size, shownName);
     if (ready)
         entry->handle = TTF_OpenFont(path, size);
     FontEntry* result = entry.get();

@@ -10,10 +10,12 @@
 // One font request: a file path at a point size, and the font once it could be opened.
 class FontEntry {
 public:
-    FontEntry(const char* fontPath, int size) : path(fontPath), pointSize(size) {}
+    FontEntry(const char* fontPath, int size, const char* name)
+        : path(fontPath), shownName(name), pointSize(size) {}
 
     TTF_Font* handle = nullptr;  // the open font; null while not opened (not yet, or it failed)
     std::string path;            // the entry's own copy of the file path
+    std::string shownName;       // the file's name in the cache's messages
     int pointSize = 0;
 };
 
@@ -28,8 +30,8 @@ public:
 
     // The entry for this path and size, created (and opened, once the cache is ready) on the
     // first request. Never null; a font that could not be opened has a null handle. A null path
-    // counts as the empty path.
-    FontEntry* GetFont(const char* path, int size);
+    // counts as the empty path. Messages name the file `shownName`, or its path when that is null.
+    FontEntry* GetFont(const char* path, int size, const char* shownName = nullptr);
 
     // Marks the cache ready (SDL_ttf is up) and opens every entry that has no font yet.
     void OpenAll();

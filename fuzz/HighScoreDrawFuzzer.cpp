@@ -4,7 +4,6 @@
 #include "tests/support/WorkFolder.h"
 
 #include "engine/BaseEngine.h"
-#include "game/MyProjectMain.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +21,7 @@ struct FuzzSetup {
             std::fprintf(stderr, "high_score_draw_fuzzer: cannot set up the working folder or engine\n");
             std::abort();
         }
-        engine.defaultFont = engine.fonts.GetFont(MyProjectMain::FontPath, 14);
+        engine.defaultFont = engine.DataFont(14);
     }
     WorkFolder folder;
     BaseEngine engine{6};

@@ -21,7 +21,6 @@
 // MyProjectMainRespawn.cpp (pebbles, meteors and skies coming back, bees).
 class MyProjectMain : public BaseEngine {
 public:
-    static constexpr const char* FontPath = "assets/smileymonster.ttf";
     static constexpr int TextColour = 0x113344;
 
     MyProjectMain();

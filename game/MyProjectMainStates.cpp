@@ -38,7 +38,7 @@ void MyProjectMain::DestroyObjects() {
 int MyProjectMain::CreateObjects() {
     DestroyObjects();
 
-    defaultFont = fonts.GetFont(FontPath, DefaultFontSize);
+    defaultFont = DataFont(DefaultFontSize);
     fonts.OpenAll();
 
     leaderBoard = std::make_unique<LeaderBoard>(this);
@@ -85,21 +85,21 @@ void MyProjectMain::PaintBackground() {
     switch (state) {
     case GameState::Menu:
         FillBackground(0x8AE2FF);
-        loaded = picture.LoadFile("assets/bg-home.jpg");
+        loaded = picture.LoadFile(GetDataFolder().Picture("bg-home.jpg").c_str());
         break;
     case GameState::Playing:
         FillBackground(0xF5F0DB);
-        loaded = picture.LoadFile("assets/bg-pause.jpg");
+        loaded = picture.LoadFile(GetDataFolder().Picture("bg-pause.jpg").c_str());
         break;
     case GameState::GameOver:
         FillBackground(0xC0B399);
-        loaded = picture.LoadFile("assets/bg-game-over.jpg");
+        loaded = picture.LoadFile(GetDataFolder().Picture("bg-game-over.jpg").c_str());
         if (leaderBoard != nullptr && score > leaderBoard->GetBest().GetScore())
-            loaded = picture.LoadFile("assets/bg-newhighscore.jpg");
+            loaded = picture.LoadFile(GetDataFolder().Picture("bg-newhighscore.jpg").c_str());
         break;
     case GameState::HighScores:
         FillBackground(0xC0B399);
-        loaded = picture.LoadFile("assets/bg-highscore.jpg");
+        loaded = picture.LoadFile(GetDataFolder().Picture("bg-highscore.jpg").c_str());
         break;
     default:  // Paused keeps the background of the game in play
         break;
@@ -122,7 +122,7 @@ void MyProjectMain::DrawTexts() {
         std::snprintf(digits, sizeof digits, "%d", score);
         char scoreText[16];
         std::snprintf(scoreText, sizeof scoreText, "%6s", digits);
-        DrawText(95, 300, scoreText, TextColour, fonts.GetFont(FontPath, ScoreFontSize));
+        DrawText(95, 300, scoreText, TextColour, DataFont(ScoreFontSize));
         if (score <= best) {
             char bestText[16];
             std::snprintf(bestText, sizeof bestText, "%d", best);

@@ -1,10 +1,18 @@
-// The program's entry: opens the game's window, runs the game until it quits and shuts down.
+// The program's entry: reads the command line, then runs the game in its window until it quits.
+#include "engine/CommandLine.h"
 #include "game/MyProjectMain.h"
 
-int main(int /*argc*/, char* /*argv*/[]) {
+#include <iostream>
+
+int main(int argc, char* argv[]) {
+    CommandLine commandLine;
+    // --help, --version or a command line it cannot follow: it has printed why, and no window opens.
+    if (!commandLine.Read(argc, argv, DataFolder::Surroundings::OfThisProcess(), std::cout, std::cerr))
+        return commandLine.GetExitStatus();
     int result = 0;
     {
         MyProjectMain game;
+        game.SetDataFolder(commandLine.GetDataFolder());
         // Without a window, surfaces and key table there is nothing to run; Start has said why.
         const int started = game.Start("El Trundlebeak", 450, 640, nullptr, 16);
         if (started != 0)

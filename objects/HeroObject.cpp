@@ -7,9 +7,9 @@
 HeroObject::HeroObject(BaseEngine* owner, int left, int feetRow) : DisplayableObject(owner) {
     // Placed 80 px above a hero standing with its feet on row feetRow.
     PlaceAt(left, feetRow - 155, Width, Height);
-    if (movingSprite.LoadFile("assets/trund.png"))
+    if (movingSprite.LoadFile(engine->GetDataFolder().Picture("trund.png").c_str()))
         movingSprite.ConvertForDisplay();
-    idleSprite.LoadFile("assets/trund-idle.png");
+    idleSprite.LoadFile(engine->GetDataFolder().Picture("trund-idle.png").c_str());
 }
 
 void HeroObject::Draw() {

@@ -9,7 +9,7 @@ InGameDashboard::InGameDashboard(BaseEngine* owner, int startScore, int startLev
     : DisplayableObject(owner), score(startScore), level(startLevel) {
     PlaceAt(0, 0, engine->screenWidth, BarHeight);
     // A missing pause picture only means that pausing shows no picture.
-    pausePicture.LoadFile("assets/bg-pause.jpg");
+    pausePicture.LoadFile(engine->GetDataFolder().Picture("bg-pause.jpg").c_str());
 }
 
 void InGameDashboard::Draw() {

@@ -7,7 +7,7 @@
 
 MeteorObject::MeteorObject(BaseEngine* owner, int left, int top) : DisplayableObject(owner) {
     PlaceAt(left, top, Width, Height);
-    if (sprite.LoadFile("assets/meteor.png")) {
+    if (sprite.LoadFile(engine->GetDataFolder().Picture("meteor.png").c_str())) {
         std::printf("Meteor Object Loaded \n");
         sprite.ConvertForDisplay();
     }

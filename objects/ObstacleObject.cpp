@@ -7,7 +7,7 @@
 
 ObstacleObject::ObstacleObject(BaseEngine* owner, int left, int top) : DisplayableObject(owner) {
     PlaceAt(left, top, Size, Size);
-    if (sprite.LoadFile("assets/bee.png"))
+    if (sprite.LoadFile(engine->GetDataFolder().Picture("bee.png").c_str()))
         sprite.ConvertForDisplay();
 }
 

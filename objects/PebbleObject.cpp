@@ -5,7 +5,7 @@
 
 PebbleObject::PebbleObject(BaseEngine* owner, int left, int top) : DisplayableObject(owner) {
     PlaceAt(left, top, Width, Height);
-    if (sprite.LoadFile("assets/pebble.png"))
+    if (sprite.LoadFile(engine->GetDataFolder().Picture("pebble.png").c_str()))
         sprite.ConvertForDisplay();
 }
 

@@ -9,7 +9,7 @@ ScrollingBgObject::ScrollingBgObject(BaseEngine* owner) : DisplayableObject(owne
     PlaceAt(0, 0, engine->screenWidth, engine->screenHeight);
     // Drawn opaque: converted once to the window's format without alpha, so that every pass
     // copies it instead of converting its pixels again. Without it the play simply has no sky.
-    if (!sprite.LoadFile("assets/bg-game-clouds.jpg"))
+    if (!sprite.LoadFile(engine->GetDataFolder().Picture("bg-game-clouds.jpg").c_str()))
         std::printf("Main background image not loaded");
     else
         sprite.ConvertForOpaqueDisplay();

@@ -12,8 +12,13 @@ constexpr int NameColumn = 50;    // from the board's left edge to the name
 constexpr int ScoreColumn = 300;  // from the board's left edge to the score
 }  // namespace
 
-LeaderBoard::LeaderBoard(BaseEngine* owner, std::string path)
-    : DisplayableObject(owner), filePath(std::move(path)) {
+LeaderBoard::LeaderBoard(BaseEngine* owner)
+    : DisplayableObject(owner), scoreFile(owner->GetDataFolder().Scores()) {
+    PlaceAt(10, 130, engine->screenWidth - 40, engine->screenHeight - 40);
+}
+
+LeaderBoard::LeaderBoard(BaseEngine* owner, const std::string& path)
+    : DisplayableObject(owner), scoreFile{path, path, ""} {
     PlaceAt(10, 130, engine->screenWidth - 40, engine->screenHeight - 40);
 }
 

@@ -1,6 +1,7 @@
 // The table of the ten best scores: its file, its order, entering a score and drawing it.
 #pragma once
 
+#include "engine/DataFolder.h"
 #include "engine/DisplayableObject.h"
 #include "scores/ScoreEntry.h"
 
@@ -12,21 +13,24 @@ class FileLock;
 class LeaderBoard : public DisplayableObject {
 public:
     static constexpr int EntryCount = 10;
-    static constexpr const char* FileName = "assets/high_scores.txt";  // below the working directory
+    // The file of a table whose engine has no data folder set, below the working directory.
+    static constexpr const char* FileName = DataFolder::WorkingScoreFile;
     // The fixed temporary name the game's earlier versions saved through. Nothing writes it now;
     // a stale one (a regular file of this user's) is removed by a save like any of its own.
-    static constexpr const char* TempFileName = "assets/high_scores.txt.tmp";
+    static constexpr const char* TempFileName = DataFolder::WorkingScoreTempFile;
     static constexpr int RowColour = 0x5B3D7E;
     // How long Submit and Save wait for another game's lock on the file before they go on
     // without it. A game holds it for one save, a few milliseconds; a lock held for longer is
     // held by something that is not saving scores.
     static constexpr int DefaultLockWait = 5000;  // milliseconds
 
+    // The table's file is the score file of the engine's data folder.
+    explicit LeaderBoard(BaseEngine* engine);
     // The table's file is `filePath` (relative to the working directory unless absolute); every
     // message names it as given.
-    explicit LeaderBoard(BaseEngine* engine, std::string filePath = FileName);
+    LeaderBoard(BaseEngine* engine, const std::string& filePath);
 
-    const std::string& GetFilePath() const { return filePath; }
+    const std::string& GetFilePath() const { return scoreFile.path; }
     // How long Submit and Save wait for the file's lock (DefaultLockWait unless set).
     void SetLockWait(int milliseconds) { lockWait = milliseconds; }
 
@@ -98,7 +102,7 @@ private:
     // The line on standard error when the lock is not had.
     void ReportNoLock(const FileLock& lock) const;
 
-    std::string filePath;
+    DataFolder::File scoreFile;  // opened by its path, named in messages by its shown name
     LoadOutcome lastLoad = LoadOutcome::None;
     int lockWait = DefaultLockWait;
     bool sorted = false;

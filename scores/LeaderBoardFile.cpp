@@ -101,11 +101,11 @@ std::string LeaderBoard::TableText() const {
 
 bool LeaderBoard::Load() {
     // Read whole into memory first (bounded), so the table changes only when the read went well.
-    const SmallFileReader::Result read = SmallFileReader::Read(filePath, ReadLimit);
+    const SmallFileReader::Result read = SmallFileReader::Read(scoreFile.path, ReadLimit);
     if (read.outcome != SmallFileReader::Outcome::Read) {
         lastLoad = read.outcome == SmallFileReader::Outcome::Missing ? LoadOutcome::Missing
                                                                       : LoadOutcome::Failed;
-        std::printf("Error: Couldn't load file \"%s\"", filePath.c_str());
+        std::printf("Error: Couldn't load file \"%s\"", scoreFile.shownName.c_str());
         return false;
     }
     ReadTable(read.bytes);
@@ -114,22 +114,23 @@ bool LeaderBoard::Load() {
 }
 
 bool LeaderBoard::SaveFailed() const {
-    std::printf("Error: Couldn't load file \"%s\" - for writing operation", filePath.c_str());
+    std::printf("Error: Couldn't load file \"%s\" - for writing operation", scoreFile.shownName.c_str());
     return false;
 }
 
 void LeaderBoard::ReportNoLock(const FileLock& lock) const {
     std::fprintf(stderr, "Score file \"%s\" not locked (%s): saving without the lock\n",
-                 filePath.c_str(),
+                 scoreFile.shownName.c_str(),
                  lock.Error() == EWOULDBLOCK ? "another program holds it" : std::strerror(lock.Error()));
 }
 
 LeaderBoard::StoreOutcome LeaderBoard::Store(const FileLock& lock) {
     timespec started {};
     clock_gettime(CLOCK_REALTIME, &started);
-    SafeFileWriter::RemoveStaleTemporaries(filePath, started);
+    DataFolder::MakePrivateFolder(scoreFile.privateFolder);  // a player's own folder, made at the first save
+    SafeFileWriter::RemoveStaleTemporaries(scoreFile.path, started);
     const bool mayReplace = lock.GetOutcome() != FileLock::Outcome::Missing;
-    switch (SafeFileWriter::Write(filePath, TableText(), mayReplace).outcome) {
+    switch (SafeFileWriter::Write(scoreFile.path, TableText(), mayReplace).outcome) {
     case SafeFileWriter::Outcome::Created:
     case SafeFileWriter::Outcome::Replaced:
     case SafeFileWriter::Outcome::WrittenInPlace:
@@ -150,7 +151,7 @@ bool LeaderBoard::Save() {
     if (lastLoad == LoadOutcome::Failed)
         return SaveFailed();
     for (int attempt = 0; attempt < StoreAttempts; ++attempt) {
-        const FileLock lock(filePath, lockWait);
+        const FileLock lock(scoreFile.path, lockWait);
         if (lock.GetOutcome() == FileLock::Outcome::Unreadable)
             return SaveFailed();  // not a regular file this process may read: left as it is
         if (lock.GetOutcome() == FileLock::Outcome::Unavailable)
@@ -165,7 +166,7 @@ bool LeaderBoard::Save() {
 void LeaderBoard::Reload(const FileLock& lock) {
     const SmallFileReader::Result read = lock.IsLocked()
                                              ? SmallFileReader::ReadOpen(lock.Descriptor(), ReadLimit)
-                                             : SmallFileReader::Read(filePath, ReadLimit);
+                                             : SmallFileReader::Read(scoreFile.path, ReadLimit);
     switch (read.outcome) {
     case SmallFileReader::Outcome::Read:
         ReadTable(read.bytes);
@@ -186,7 +187,7 @@ void LeaderBoard::Reload(const FileLock& lock) {
 void LeaderBoard::Submit(ScoreEntry entry) {
     SortOnce();
     for (int attempt = 0; attempt < StoreAttempts; ++attempt) {
-        const FileLock lock(filePath, lockWait);
+        const FileLock lock(scoreFile.path, lockWait);
         if (lock.GetOutcome() == FileLock::Outcome::Unavailable)
             ReportNoLock(lock);
         Reload(lock);

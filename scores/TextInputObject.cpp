@@ -8,7 +8,6 @@
 #include <cstring>
 
 namespace {
-constexpr const char* HintFontPath = "assets/smileymonster.ttf";
 constexpr int HintFontSize = 11;  // points
 constexpr int HintOffsetY = 50;   // from the box's top to the hint, below the field
 constexpr int TextInset = 10;     // from the box's top-left corner to the text
@@ -55,7 +54,7 @@ void TextInputObject::Draw() {
     if (editing) {
         engine->FillRect(x, y, x + width - 1, y + height - 1, FieldColour);
         engine->DrawText(x, y + HintOffsetY, "Press enter to save changes", HintColour,
-                         engine->fonts.GetFont(HintFontPath, HintFontSize));
+                         engine->DataFont(HintFontSize));
     }
     engine->DrawText(x + TextInset, y + TextInset, text, TextColour);
     RecordDrawnArea();

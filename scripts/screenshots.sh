@@ -32,7 +32,9 @@ trap cleanup EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 
-(cd "$work" && exec "$build/trundlebeak" >"$work/game.log" 2>&1) &
+# The copy is the game's data folder: a program in a build folder would otherwise take the
+# source tree's assets/ and its score file.
+(cd "$work" && exec "$build/trundlebeak" --data-dir "$work/assets" >"$work/game.log" 2>&1) &
 game=$!
 window=""
 for _ in $(seq 100); do

@@ -79,18 +79,40 @@ XvfbDisplay::~XvfbDisplay() {
 
 pid_t XvfbDisplay::Launch(const std::string& program, const std::string& workingFolder,
                           const std::string& outputFile) const {
+    std::vector<std::string> environment;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(workingFolder + "/assets", ignored))
+        environment.push_back("TRUNDLEBEAK_DATA_DIR=" + workingFolder + "/assets");
+    return Launch(std::vector<std::string>{program}, workingFolder, outputFile, environment);
+}
+
+pid_t XvfbDisplay::Launch(const std::vector<std::string>& command, const std::string& workingFolder,
+                          const std::string& outputFile, const std::vector<std::string>& environment) const {
+    if (command.empty())
+        return -1;
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(workingFolder.c_str()) != 0)
             _exit(126);
         setenv("DISPLAY", name.c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
+        for (const std::string& change : environment) {
+            const size_t equals = change.find('=');
+            if (equals == std::string::npos)
+                unsetenv(change.c_str());
+            else
+                setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+        }
         const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) {
             dup2(out, 1);
             dup2(out, 2);
         }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(arguments[0], arguments.data());
         _exit(127);
     }
     return pid;

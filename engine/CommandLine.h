@@ -1,0 +1,57 @@
+// The program's command line: its options, the usage text, and the data folder they lead to.
+#pragma once
+
+#include "engine/DataFolder.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Options are long ones only, "--name" or "--name VALUE" (also "--name=VALUE"). A new option is
+// one row of the table made by the constructor, and a field for what it sets.
+class CommandLine {
+public:
+    static constexpr int UsageError = 2;  // exit status for a command line the program cannot follow
+    static constexpr const char* ProgramName = "trundlebeak";
+
+    CommandLine();
+
+    // Reads the arguments after argv[0], then finds the data folder. True when the game is to
+    // start. False when the program is to end with GetExitStatus(): 0 after --help (the usage on
+    // `out`) or --version (the name and version on `out`), both of which end the reading at once;
+    // 2 after an unknown option or other argument, an option without its argument or with one it
+    // takes none (the reason, then the usage, on `err`), or a data folder given that does not
+    // exist or is no folder (the reason on `err`). Nothing is drawn or opened either way.
+    bool Read(int argc, const char* const argv[], const DataFolder::Surroundings& surroundings,
+              std::ostream& out, std::ostream& err);
+
+    int GetExitStatus() const { return exitStatus; }
+    const DataFolder& GetDataFolder() const { return dataFolder; }
+
+    // What --help prints.
+    std::string Usage() const;
+    // What --version prints: the game's name and the version of this build, "El Trundlebeak 1.0.0".
+    static std::string Version();
+
+private:
+    // One option: its name with the dashes, the name of its argument ("" when it takes none), a
+    // line of help, and what it does with its argument: "" when it took it, else the reason not.
+    struct Option {
+        const char* name;
+        const char* argument;
+        const char* help;
+        std::function<std::string(CommandLine&, const std::string&)> take;
+    };
+
+    // Ends the reading with status 2: the reason, then the usage.
+    bool Refuse(std::ostream& err, const std::string& reason);
+
+    std::vector<Option> options;
+    bool helpAsked = false;
+    bool versionAsked = false;
+    std::string dataDirOption;  // "" when not given
+    std::string scoresOption;   // "" when not given
+    int exitStatus = 0;
+    DataFolder dataFolder;
+};

@@ -1,0 +1,167 @@
+// The data folder: the search in its order, the score file's place, file names and private folders.
+#include "engine/DataFolder.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#ifndef TRUNDLE_SOURCE_ASSETS
+#define TRUNDLE_SOURCE_ASSETS ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder name as messages and paths show it: absolute, without "." or ".." parts and
+// without a trailing slash.
+std::string Tidy(const std::string& folder) {
+    std::error_code ignored;
+    fs::path tidy = fs::absolute(fs::path(folder), ignored).lexically_normal();
+    if (!tidy.has_filename() && tidy.has_parent_path() && tidy != tidy.root_path())
+        tidy = tidy.parent_path();
+    return tidy.string();
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ignored;
+    return !path.empty() && fs::is_directory(path, ignored);
+}
+
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
+// A folder given by option or variable: nothing if it is usable, else why not.
+std::string Unusable(const std::string& folder, const char* givenBy) {
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (fs::is_directory(status))
+        return "";
+    const std::string what = fs::exists(status) ? "is not a folder" : "does not exist";
+    return std::string("the data folder '") + folder + "' (" + givenBy + ") " + what;
+}
+
+// The installed game's score file: one per player, in their own data folder.
+DataFolder::File PlayerScoreFile(const DataFolder::Surroundings& surroundings) {
+    std::string base = surroundings.environment("XDG_DATA_HOME");
+    if (!IsAbsolute(base)) {
+        std::string home = surroundings.environment("HOME");
+        if (!IsAbsolute(home))
+            home = surroundings.accountHome;
+        if (!IsAbsolute(home)) {
+            // No home at all: the scores cannot be kept, and their messages say where they would be.
+            return {"", "~/.local/share/trundlebeak/" + std::string(DataFolder::ScoreName), ""};
+        }
+        base = home + "/.local/share";
+    }
+    const std::string folder = Tidy(base + "/trundlebeak");
+    const std::string file = folder + "/" + DataFolder::ScoreName;
+    return {file, file, folder};
+}
+
+}  // namespace
+
+DataFolder::DataFolder(std::string dataFolder, Origin foundBy, File scoreFile)
+    : folder(std::move(dataFolder)), origin(foundBy), scores(std::move(scoreFile)) {}
+
+DataFolder::Surroundings DataFolder::Surroundings::OfThisProcess() {
+    Surroundings surroundings;
+    surroundings.environment = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error)
+        surroundings.programFolder = program.parent_path().string();
+    surroundings.sourceAssets = TRUNDLE_SOURCE_ASSETS;
+
+    long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
+        surroundings.accountHome = found->pw_dir;
+    return surroundings;
+}
+
+std::optional<DataFolder> DataFolder::Find(const std::string& dataDirOption, const std::string& scoresOption,
+                                           const Surroundings& surroundings, std::string& message) {
+    message.clear();
+    std::string folder;
+    Origin origin = Origin::SourceTree;
+    const std::string fromEnvironment = surroundings.environment(EnvironmentVariable);
+    const std::string& program = surroundings.programFolder;
+    if (!dataDirOption.empty()) {
+        folder = Tidy(dataDirOption);
+        origin = Origin::Option;
+        message = Unusable(folder, "--data-dir");
+    } else if (!fromEnvironment.empty()) {
+        folder = Tidy(fromEnvironment);
+        origin = Origin::Environment;
+        message = Unusable(folder, EnvironmentVariable);
+    } else if (!program.empty() && IsFolder(program + "/../share/trundlebeak")) {
+        folder = Tidy(program + "/../share/trundlebeak");
+        origin = Origin::Installed;
+    } else if (!program.empty() && IsFolder(program + "/../assets")) {
+        folder = Tidy(program + "/../assets");
+    } else {
+        folder = surroundings.sourceAssets.empty() ? std::string() : Tidy(surroundings.sourceAssets);
+        if (!IsFolder(folder))
+            message = "no data folder beside the program, nor the source tree's '" + folder +
+                      "': the game runs without pictures and font (--data-dir DIR names one)";
+    }
+    if (origin == Origin::Option || origin == Origin::Environment) {
+        if (!message.empty())
+            return std::nullopt;
+    }
+
+    File scoreFile;
+    if (!scoresOption.empty())
+        scoreFile = {scoresOption, scoresOption, ""};
+    else if (origin == Origin::Installed)
+        scoreFile = PlayerScoreFile(surroundings);
+    else {
+        const std::string file = folder.empty() ? "" : folder + "/" + ScoreName;
+        scoreFile = {file, origin == Origin::SourceTree ? WorkingScoreFile : file, ""};
+    }
+    return DataFolder(folder, origin, scoreFile);
+}
+
+DataFolder::File DataFolder::Named(const std::string& name) const {
+    File file;
+    file.path = folder.empty() ? "" : folder + "/" + name;
+    // From the source tree (and with nothing set) a file is named as it lies in the tree.
+    const bool inTree = origin == Origin::WorkingFolder || origin == Origin::SourceTree;
+    file.shownName = inTree ? "assets/" + name : file.path;
+    return file;
+}
+
+bool DataFolder::MakePrivateFolder(const std::string& folder) {
+    if (folder.empty())
+        return true;
+    // From the outermost missing folder inwards; mkdir's mode is cut by the umask, so each new
+    // folder is set to 0700 once made.
+    fs::path partial;
+    for (const fs::path& part : fs::path(folder)) {
+        partial /= part;
+        if (part.empty() || part == partial.root_path())
+            continue;
+        if (mkdir(partial.c_str(), 0700) == 0) {
+            if (chmod(partial.c_str(), 0700) != 0)
+                return false;
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
+    std::error_code ignored;
+    return fs::is_directory(folder, ignored);
+}

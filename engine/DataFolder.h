@@ -1,0 +1,96 @@
+// Where the game's data files are: finding the data folder, and every file's path and shown name.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The folder holding the pictures, the font and sounds/, and the score file that goes with it.
+// Every file has a path to open and a name for messages: a game run from its source tree names
+// its files "assets/NAME" as it always has, wherever it was started from; elsewhere the message
+// names the real path.
+//
+// A default-made DataFolder is the game started with nothing set (every game made inside another
+// program, such as the tests): assets/ below the working folder, paths and names alike.
+class DataFolder {
+public:
+    // How the folder was found; it decides where the scores live and how files are named.
+    enum class Origin {
+        WorkingFolder,  // nothing set: assets/ below the working folder
+        Option,         // --data-dir
+        Environment,    // TRUNDLEBEAK_DATA_DIR
+        Installed,      // share/trundlebeak beside the program's folder
+        SourceTree,     // the source tree's assets/, for a program in a build folder
+    };
+
+    // One file: the path to open and its name in messages.
+    struct File {
+        std::string path;       // empty when there is no place for the file (then it never opens)
+        std::string shownName;
+        // A folder to make, private to the player (mode 0700), before the file is first written;
+        // empty when the file's folder is the player's own business.
+        std::string privateFolder;
+    };
+
+    // What the search may look at. The game takes those of its own process; tests make their own
+    // so that no result depends on the machine.
+    struct Surroundings {
+        // A variable's value; "" for one that is unset.
+        std::function<std::string(const char* name)> environment = [](const char*) { return std::string(); };
+        std::string programFolder;  // the running program's own folder; "" when unknown
+        std::string sourceAssets;   // the source tree's assets/ as the build named it
+        std::string accountHome;    // the home folder of the user's account; "" when unknown
+
+        // The running process: its environment, its program's folder read from /proc/self/exe
+        // (symbolic links resolved, so a moved or linked install still finds its data), the
+        // source tree of this build, and the account's home folder from the password database.
+        static Surroundings OfThisProcess();
+    };
+
+    static constexpr const char* EnvironmentVariable = "TRUNDLEBEAK_DATA_DIR";
+    static constexpr const char* FontName = "smileymonster.ttf";
+    static constexpr const char* ScoreName = "high_scores.txt";
+    // The score file of a game started with nothing set, below the working folder, and the name
+    // a save to it is written to first.
+    static constexpr const char* WorkingScoreFile = "assets/high_scores.txt";
+    static constexpr const char* WorkingScoreTempFile = "assets/high_scores.txt.tmp";
+
+    DataFolder() = default;
+
+    // Finds the data folder, the first of: `dataDirOption` (when not empty); the environment's
+    // TRUNDLEBEAK_DATA_DIR (when not empty); share/trundlebeak beside the program's folder;
+    // assets/ beside the program's folder (a build folder in the source tree); the source tree's
+    // assets/ as the build named it, even when it is not there (the game then plays without
+    // pictures, and `message` says why). A folder given by option or variable must exist and be
+    // a folder: otherwise the result is empty and `message` the reason. The working folder only
+    // serves to make a relative folder absolute.
+    //
+    // The score file: `scoresOption` when not empty, as given; else high_scores.txt in the data
+    // folder, except for an installed game: $XDG_DATA_HOME/trundlebeak/high_scores.txt, with
+    // ~/.local/share in place of $XDG_DATA_HOME when that is unset, empty or not absolute (the
+    // home folder from HOME, or the account's when HOME is unset or not absolute).
+    static std::optional<DataFolder> Find(const std::string& dataDirOption, const std::string& scoresOption,
+                                          const Surroundings& surroundings, std::string& message);
+
+    // Makes `folder` and its missing parents, each new one with mode 0700; folders that already
+    // exist keep their mode. True when the folder is there at the end; an empty name is true.
+    static bool MakePrivateFolder(const std::string& folder);
+
+    // Any file of the folder by its name inside it, for instance "bee.png" or "sounds/jump.ogg".
+    File Named(const std::string& name) const;
+    // A picture's path: pictures are opened silently, so only the path matters.
+    std::string Picture(const std::string& name) const { return Named(name).path; }
+    File Font() const { return Named(FontName); }
+    File Sound(const std::string& name) const { return Named("sounds/" + name); }
+    const File& Scores() const { return scores; }
+
+    const std::string& Folder() const { return folder; }
+    Origin GetOrigin() const { return origin; }
+
+private:
+    DataFolder(std::string dataFolder, Origin foundBy, File scoreFile);
+
+    std::string folder = "assets";  // relative to the working folder only when nothing was set
+    Origin origin = Origin::WorkingFolder;
+    File scores{WorkingScoreFile, WorkingScoreFile, ""};
+};

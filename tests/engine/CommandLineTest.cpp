@@ -1,0 +1,143 @@
+// The command line: each option in both forms, the texts of --help and --version, and every refusal.
+#include "engine/CommandLine.h"
+#include "../support/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What one reading gave.
+struct Reading {
+    bool play = false;
+    int status = -1;
+    std::string out;
+    std::string err;
+    DataFolder folder;
+};
+
+// Reads the arguments (the program's name is put first) in surroundings that point at the
+// source tree `tree`: the program in tree/build, its pictures in tree/assets.
+Reading Read(const std::vector<std::string>& arguments, const std::string& tree) {
+    std::vector<const char*> argv{"trundlebeak"};
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    DataFolder::Surroundings surroundings;
+    surroundings.programFolder = tree + "/build";
+    surroundings.sourceAssets = tree + "/assets";
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandLine commandLine;
+    Reading reading;
+    reading.play = commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err);
+    reading.status = commandLine.GetExitStatus();
+    reading.out = out.str();
+    reading.err = err.str();
+    reading.folder = commandLine.GetDataFolder();
+    return reading;
+}
+
+}  // namespace
+
+TEST(CommandLine, EachOptionInBothFormsLeadsToItsDataFolderAndScoreFile) {
+    WorkFolder work;
+    const std::string tree = work.Path() + "/tree";
+    const std::string given = work.Path() + "/given";
+    const std::string scores = work.Path() + "/kept.txt";
+    fs::create_directories(tree + "/build");
+    fs::create_directories(tree + "/assets");
+    fs::create_directories(given);
+    struct Case {
+        std::vector<std::string> arguments;
+        DataFolder::Origin origin;
+        std::string folder;
+        std::string scores;
+    };
+    const Case cases[] = {
+        {{}, DataFolder::Origin::SourceTree, tree + "/assets", tree + "/assets/high_scores.txt"},
+        {{"--data-dir", given}, DataFolder::Origin::Option, given, given + "/high_scores.txt"},
+        {{"--data-dir=" + given}, DataFolder::Origin::Option, given, given + "/high_scores.txt"},
+        {{"--scores", scores}, DataFolder::Origin::SourceTree, tree + "/assets", scores},
+        {{"--scores=" + scores, "--data-dir", given}, DataFolder::Origin::Option, given, scores},
+        // The last of a repeated option counts.
+        {{"--data-dir", tree, "--data-dir", given}, DataFolder::Origin::Option, given, given + "/high_scores.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Reading reading = Read(c.arguments, tree);
+        EXPECT_TRUE(reading.play);
+        EXPECT_EQ(reading.status, 0);
+        EXPECT_EQ(reading.out, "");
+        EXPECT_EQ(reading.err, "");
+        EXPECT_EQ(reading.folder.GetOrigin(), c.origin);
+        EXPECT_EQ(reading.folder.Folder(), c.folder);
+        EXPECT_EQ(reading.folder.Scores().path, c.scores);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
+    WorkFolder work;
+    const std::string usage = CommandLine().Usage();
+    const std::string version = std::string("El Trundlebeak ") + TRUNDLE_VERSION + "\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--help"}, usage},
+        {{"--version"}, version},
+        // Reading ends at either: what follows is never looked at, nor is the data folder.
+        {{"--help", "--no-such-option"}, usage},
+        {{"--data-dir", work.Path() + "/missing", "--version"}, version},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Reading reading = Read(c.arguments, work.Path());
+        EXPECT_FALSE(reading.play);
+        EXPECT_EQ(reading.status, 0);
+        EXPECT_EQ(reading.out, c.out);
+        EXPECT_EQ(reading.err, "");
+    }
+    // The usage names every option with its argument.
+    for (const char* option : {"\n  --help ", "\n  --version ", "\n  --data-dir DIR ", "\n  --scores FILE "})
+        EXPECT_NE(usage.find(option), std::string::npos) << option << " in\n" << usage;
+}
+
+TEST(CommandLine, WhatItCannotFollowEndsWithStatusTwoAndTheReasonOnStandardError) {
+    WorkFolder work;
+    const std::string usage = CommandLine().Usage();
+    const std::string missing = work.Path() + "/missing";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+        bool withUsage;
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, "unknown option '--no-such-option'", true},
+        {{"--no-such-option=1"}, "unknown option '--no-such-option'", true},
+        {{"-h"}, "unknown option '-h'", true},
+        {{"--"}, "unknown option '--'", true},
+        {{"level5"}, "unexpected argument 'level5'", true},
+        {{"--data-dir"}, "option '--data-dir' needs an argument: --data-dir DIR", true},
+        {{"--data-dir="}, "option '--data-dir' needs an argument: --data-dir DIR", true},
+        {{"--data-dir", ""}, "option '--data-dir' needs an argument: --data-dir DIR", true},
+        {{"--scores"}, "option '--scores' needs an argument: --scores FILE", true},
+        {{"--help=yes"}, "option '--help' takes no argument", true},
+        {{"--version=1"}, "option '--version' takes no argument", true},
+        {{"--data-dir", missing}, "the data folder '" + missing + "' (--data-dir) does not exist", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Reading reading = Read(c.arguments, work.Path());
+        EXPECT_FALSE(reading.play);
+        EXPECT_EQ(reading.status, 2);
+        EXPECT_EQ(reading.out, "");
+        EXPECT_EQ(reading.err, "trundlebeak: " + c.reason + "\n" + (c.withUsage ? usage : ""));
+    }
+}
