@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_rotozoom.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
@@ -23,9 +24,11 @@ namespace bench {
 
 namespace {
 
-// A game in play, 30 steps in: the hero on its way up, every object where a frame shows it.
-std::shared_ptr<BenchGame> PlayingGame() {
+// A game in play, 30 steps in: the hero on its way up, every object where a frame shows it; in a
+// window `scale` times as large as the frame.
+std::shared_ptr<BenchGame> PlayingGame(int scale = 1) {
     auto game = std::make_shared<BenchGame>();
+    game->SetDisplay(scale, false);
     if (game->StartWindow() != 0)
         std::exit(1);
     game->ChangeState(GameState::Playing);
@@ -161,6 +164,54 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
                               g->redrawPending = true;
                               g->wholeRedraw = true;
                               g->Render();
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      true});
+    // The same pass in a window twice as large: the frame is enlarged where it changed, which
+    // for a hero on its way up is its own rows and the status bar's.
+    scenes.push_back({"Frame/PlayWholeWindowScale2",
+                      [] {
+                          auto game = PlayingGame(2);
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              g->StepOnce();
+                              g->redrawPending = true;
+                              g->wholeRedraw = true;
+                              g->Render();
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      true});
+    // The worst case: the sky moved, so every row changed and the whole frame is enlarged.
+    scenes.push_back({"Frame/PlayScrollingScale2",
+                      [] {
+                          auto game = PlayingGame(2);
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              for (const auto& sky : g->Field()->backgrounds)
+                                  sky->ShiftDown(sky->GetY() > 0 ? -1 : 1);
+                              g->redrawPending = true;
+                              g->wholeRedraw = true;
+                              g->Render();
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      true});
+    // SDL_gfx's nearest-neighbour zoom of a whole frame to twice its size and its blit into a
+    // window of that size: what the engine's own enlarging would cost done with the library.
+    scenes.push_back({"Frame/EnlargeWithSdlGfx",
+                      [] {
+                          auto game = PlayingGame(2);
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              SDL_Surface* zoomed = zoomSurface(g->screen, 2.0, 2.0, SMOOTHING_OFF);
+                              SDL_BlitSurface(zoomed, nullptr, g->GetWindowSurface(), nullptr);
+                              SDL_FreeSurface(zoomed);
+                              benchmark::ClobberMemory();
                           };
                           scene.state = game;
                           return scene;

@@ -67,9 +67,11 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
     if (fontPath != nullptr && fontPath[0] != '\0')
         defaultFont = fonts.GetFont(fontPath, fontSize);
 
-    screen = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_SWSURFACE);
+    screen = window.Open(screenWidth, screenHeight, displayScale, displayFullScreen);
+    displayFullScreen = window.IsFullScreen();
     SDL_WM_SetCaption(caption, nullptr);
-    WindowPlacement::MoveToTopLeft();
+    if (!displayFullScreen)
+        WindowPlacement::MoveToTopLeft();
     if (background == nullptr)
         background = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, 32, 0, 0, 0, 0);
     if (screen == nullptr) {
@@ -102,25 +104,34 @@ int BaseEngine::Run() {
                 OnKeyUp(key);
                 break;
             }
+            // Mouse positions reach the game in frame pixels, whatever the window's size.
             case SDL_MOUSEMOTION:
                 mouseMoveX = event.motion.x;
                 mouseMoveY = event.motion.y;
+                window.ToFrame(mouseMoveX, mouseMoveY);
                 OnMouseMove(mouseMoveX, mouseMoveY);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 mouseDownX = event.button.x;
                 mouseDownY = event.button.y;
+                window.ToFrame(mouseDownX, mouseDownY);
                 OnMouseDown(event.button.button, mouseDownX, mouseDownY);
                 break;
             case SDL_MOUSEBUTTONUP:
                 mouseUpX = event.button.x;
                 mouseUpY = event.button.y;
+                window.ToFrame(mouseUpX, mouseUpY);
                 OnMouseUp(event.button.button, mouseUpX, mouseUpY);
                 break;
             case SDL_VIDEOEXPOSE:
                 // The window system lost what the window showed: show it again.
+                window.Invalidate();
                 redrawPending = true;
                 wholeRedraw = true;
+                break;
+            case SDL_ACTIVEEVENT:
+                if (event.active.gain == 0 && (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
+                    OnFocusLost();
                 break;
             case SDL_QUIT:
                 return 0;
@@ -164,6 +175,37 @@ void BaseEngine::OnMouseMove(int /*x*/, int /*y*/) {}
 void BaseEngine::OnMouseDown(int /*button*/, int /*x*/, int /*y*/) {}
 void BaseEngine::OnMouseUp(int /*button*/, int /*x*/, int /*y*/) {}
 void BaseEngine::OnShutdown() {}
+void BaseEngine::OnFocusLost() {}
+
+bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
+    scale = scale < 1 ? 1 : (scale > ScaledWindow::MaxScale ? ScaledWindow::MaxScale : scale);
+    if (screen == nullptr) {
+        displayScale = scale;
+        displayFullScreen = fullScreen;
+        return true;
+    }
+    const int oldScale = displayScale;
+    const bool wasFullScreen = displayFullScreen;
+    if (fullScreen && !wasFullScreen)
+        WindowPlacement::GetPosition(windowX, windowY);
+    SDL_Surface* drawn = window.Open(screenWidth, screenHeight, scale, fullScreen);
+    if (drawn == nullptr) {
+        std::fprintf(stderr, "Unable to change the window: %s\n", SDL_GetError());
+        drawn = window.Open(screenWidth, screenHeight, oldScale, wasFullScreen);
+        if (drawn == nullptr)
+            return false;  // nothing can be shown any more; the loop goes on without a window
+        scale = oldScale;
+    }
+    screen = drawn;
+    pixelsPerRow = screen->pitch / 4;
+    displayScale = scale;
+    displayFullScreen = window.IsFullScreen();
+    if (wasFullScreen && !displayFullScreen)
+        WindowPlacement::MoveTo(windowX, windowY);
+    redrawPending = true;
+    wholeRedraw = true;
+    return drawn == screen && displayScale == scale;
+}
 
 int BaseEngine::PrepareGame() {
     CreateObjects();

@@ -5,6 +5,7 @@
 #include "engine/FontCache.h"
 #include "engine/GameKeys.h"
 #include "engine/PassWaiter.h"
+#include "engine/ScaledWindow.h"
 
 #include <SDL.h>
 
@@ -39,6 +40,8 @@ public:
     virtual void OnMouseMove(int x, int y);
     virtual void OnMouseDown(int button, int x, int y);
     virtual void OnMouseUp(int button, int x, int y);
+    // The window lost the keyboard's focus or was minimised. The base engine does nothing.
+    virtual void OnFocusLost();
     virtual int PrepareGame();
     virtual void OnShutdown();
     virtual int CreateObjects();
@@ -66,6 +69,18 @@ public:
     int Run();
     // Calls OnShutdown and frees the key table.
     void Shutdown();
+
+    // How the frame is shown: a window `scale` times as large as the frame (1 to 4), or full
+    // screen at the largest whole factor that fits, centred on black. Before Start it chooses
+    // the first window; after, it changes the window at once (leaving full screen puts the
+    // window back where it was) and the next pass redraws the whole frame. Returns false, with
+    // the window as it was, when the new one cannot be opened.
+    bool SetDisplay(int scale, bool fullScreen);
+    bool ToggleFullScreen() { return SetDisplay(displayScale, !displayFullScreen); }
+    int GetDisplayScale() const { return displayScale; }       // of the window mode
+    bool IsFullScreen() const { return displayFullScreen; }
+    // The window itself (the screen surface when the frame is shown 1:1); null before Start.
+    SDL_Surface* GetWindowSurface() const { return window.GetWindow(); }
 
     // 1 while the key is held, 0 otherwise and for codes outside 0 to 323.
     int IsKeyDown(int key) const;
@@ -144,8 +159,18 @@ private:
     template <typename Operation>
     void ForEachObject(Operation operation);
 
+    // Show the whole frame, or some of its areas, in the window: SDL's own update straight on
+    // the screen surface when it is the window, else through the enlarging window.
+    void ShowWholeFrame(bool asZeroSize);
+    void ShowInWindow(SDL_Rect* areas, int count);
+
     std::function<int()> tickSource;
     PassWaiter passWaiter;
+    ScaledWindow window;
+    int displayScale = 1;
+    bool displayFullScreen = false;
+    int windowX = 0;  // where the window was before full screen
+    int windowY = 0;
     std::function<void(int)> waiter;
     std::vector<DisplayableObject*> objects;  // drawing order; borrowed, see SetObjects
     DataFolder dataFolder;

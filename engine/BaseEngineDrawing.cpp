@@ -49,13 +49,13 @@ void BaseEngine::Render() {
     screenLocked = false;
 
     if (whole) {
-        SDL_UpdateRect(screen, 0, 0, screenWidth, screenHeight);
+        ShowWholeFrame(false);
         return;
     }
 
     CollectUpdateRects();
     if (updateRectCount >= updateRectCapacity) {
-        SDL_UpdateRect(screen, 0, 0, 0, 0);
+        ShowWholeFrame(true);
     } else {
         // SDL does not clip the rectangles it is given: keep only the parts inside the window.
         std::vector<SDL_Rect> visible;
@@ -72,9 +72,29 @@ void BaseEngine::Render() {
                                            static_cast<Uint16>(bottom - top)});
         }
         if (!visible.empty())
-            SDL_UpdateRects(screen, static_cast<int>(visible.size()), visible.data());
+            ShowInWindow(visible.data(), static_cast<int>(visible.size()));
     }
     updateRectCount = 0;
+}
+
+void BaseEngine::ShowWholeFrame(bool asZeroSize) {
+    if (window.IsDirect()) {
+        // SDL reads a rectangle of size 0 at (0, 0) as the whole window too.
+        if (asZeroSize)
+            SDL_UpdateRect(screen, 0, 0, 0, 0);
+        else
+            SDL_UpdateRect(screen, 0, 0, screenWidth, screenHeight);
+        return;
+    }
+    const SDL_Rect all{0, 0, static_cast<Uint16>(screenWidth), static_cast<Uint16>(screenHeight)};
+    window.Present(&all, 1);
+}
+
+void BaseEngine::ShowInWindow(SDL_Rect* areas, int count) {
+    if (window.IsDirect())
+        SDL_UpdateRects(screen, count, areas);
+    else
+        window.Present(areas, count);
 }
 
 void BaseEngine::RedrawWhole() {

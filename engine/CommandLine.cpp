@@ -30,6 +30,18 @@ CommandLine::CommandLine() {
              line.scoresOption = value;
              return std::string();
          }},
+        {"--scale", "N", "show the game N times as large (1 to 4)",
+         [](CommandLine& line, const std::string& value) {
+             if (value.size() != 1 || value[0] < '1' || value[0] > '4')
+                 return std::string("--scale takes a whole number from 1 to 4, not \"") + value + "\"";
+             line.scaleOption = value[0] - '0';
+             return std::string();
+         }},
+        {"--fullscreen", "", "start in full screen (F11 switches)",
+         [](CommandLine& line, const std::string&) {
+             line.fullScreenOption = true;
+             return std::string();
+         }},
     };
 }
 

@@ -27,6 +27,10 @@ public:
               std::ostream& out, std::ostream& err);
 
     int GetExitStatus() const { return exitStatus; }
+    // The window's scale from --scale, or 0 when not given.
+    int GetScale() const { return scaleOption; }
+    // Whether --fullscreen was given.
+    bool GetFullScreen() const { return fullScreenOption; }
     const DataFolder& GetDataFolder() const { return dataFolder; }
 
     // What --help prints.
@@ -52,6 +56,8 @@ private:
     bool versionAsked = false;
     std::string dataDirOption;  // "" when not given
     std::string scoresOption;   // "" when not given
+    int scaleOption = 0;        // 0 when not given
+    bool fullScreenOption = false;
     int exitStatus = 0;
     DataFolder dataFolder;
 };

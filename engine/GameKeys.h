@@ -8,6 +8,7 @@ namespace Key {
 constexpr int Backspace = SDLK_BACKSPACE;
 constexpr int Enter = SDLK_RETURN;
 constexpr int Escape = SDLK_ESCAPE;
+constexpr int F11 = SDLK_F11;
 constexpr int Space = SDLK_SPACE;
 constexpr int Left = SDLK_LEFT;
 constexpr int Right = SDLK_RIGHT;

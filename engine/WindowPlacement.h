@@ -1,4 +1,4 @@
-// Moves the program's window to the desktop's top-left corner: the one piece of window-system code.
+// Moves the program's window on the desktop (to its top-left corner at start): the one piece of window-system code.
 #pragma once
 
 // Works on Windows and X11; on other systems, or when the window system cannot be reached
@@ -6,4 +6,9 @@
 class WindowPlacement {
 public:
     static void MoveToTopLeft();
+    // Where the window (its window manager's frame, if any) is on the desktop. False, leaving
+    // x and y as they are, when that cannot be known.
+    static bool GetPosition(int& x, int& y);
+    // Moves the window (its frame) to that place on the desktop.
+    static void MoveTo(int x, int y);
 };

@@ -28,6 +28,7 @@ public:
 
     int GetClock() override;  // the game clock
     void OnKeyDown(int key) override;
+    void OnFocusLost() override;
     // Forgets the listed objects and frees the play field and the name box.
     void DestroyObjects() override;
     int CreateObjects() override;
@@ -58,6 +59,8 @@ protected:
 
     // States and keys
     void ChangeState(GameState newState);
+    // p: a game in play pauses, a paused one goes on; nothing in the other states.
+    void TogglePause();
     void EnterScore();
 
     // Play field

@@ -155,9 +155,33 @@ void MyProjectMain::EnterScore() {
     leaderBoard->Submit(ScoreEntry(playerName, score));
 }
 
+void MyProjectMain::TogglePause() {
+    if (state == GameState::Paused) {
+        state = GameState::Playing;
+        field->dashboard->SetPaused(false);
+        redrawPending = true;
+    } else if (state == GameState::Playing) {
+        state = GameState::Paused;
+        field->dashboard->SetPaused(true);
+        redrawPending = true;
+    }
+}
+
+// A window that loses the keyboard (another window chosen, or minimised) pauses a game in play,
+// as p does; getting the keyboard back leaves it paused.
+void MyProjectMain::OnFocusLost() {
+    if (state == GameState::Playing)
+        TogglePause();
+}
+
 void MyProjectMain::OnKeyDown(int key) {
+    // Full screen and back in every state; not a letter, so the name box never sees it.
+    if (key == Key::F11) {
+        ToggleFullScreen();
+        return;
+    }
     if (nameBox != nullptr && nameBox->IsEditing()) {
-        nameBox->HandleKey(key);
+        nameBox->HandleKey(key);  // Esc there ends the editing and puts the name back
         return;
     }
     switch (key) {
@@ -186,15 +210,18 @@ void MyProjectMain::OnKeyDown(int key) {
             ChangeState(GameState::Menu);
         break;
     case Key::P:
-        if (state == GameState::Paused) {
-            state = GameState::Playing;
-            field->dashboard->SetPaused(false);
-            redrawPending = true;
-        } else if (state == GameState::Playing) {
-            state = GameState::Paused;
-            field->dashboard->SetPaused(true);
-            redrawPending = true;
-        }
+        TogglePause();
+        break;
+    case Key::Escape:
+        // Back out of where the player is: pause and resume a game, leave the table for the
+        // menu, leave the menu. On the game-over screen it does nothing: a score is never thrown
+        // away by Esc.
+        if (state == GameState::Playing || state == GameState::Paused)
+            TogglePause();
+        else if (state == GameState::HighScores)
+            ChangeState(GameState::Menu);
+        else if (state == GameState::Menu)
+            exitCode = 0;
         break;
     case Key::Q:
         if (state == GameState::Menu || state == GameState::HighScores)

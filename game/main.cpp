@@ -13,6 +13,7 @@ int main(int argc, char* argv[]) {
     {
         MyProjectMain game;
         game.SetDataFolder(commandLine.GetDataFolder());
+        game.SetDisplay(commandLine.GetScale() > 0 ? commandLine.GetScale() : 1, commandLine.GetFullScreen());
         // Without a window, surfaces and key table there is nothing to run; Start has said why.
         const int started = game.Start("El Trundlebeak", 450, 640, nullptr, 16);
         if (started != 0)

@@ -27,6 +27,8 @@ void TextInputObject::Advance(int /*time*/) {}
 void TextInputObject::SetEditing(bool flag) {
     if (flag != editing)
         RequestRedraw();
+    if (flag && !editing)
+        std::memcpy(textBeforeEditing, text, sizeof text);
     editing = flag;
 }
 
@@ -46,6 +48,11 @@ void TextInputObject::HandleKey(int key) {
             RequestRedraw();
         }
     } else if (key == Key::Enter) {
+        SetEditing(false);
+    } else if (key == Key::Escape && editing) {
+        if (std::strcmp(text, textBeforeEditing) != 0)
+            RequestRedraw();
+        std::memcpy(text, textBeforeEditing, sizeof text);
         SetEditing(false);
     }
 }

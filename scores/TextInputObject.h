@@ -19,13 +19,16 @@ public:
     void Advance(int time) override;
 
     // One key press (an SDL key symbol): the digit and letter keys append their character up to
-    // 19 characters, Backspace removes the last, Enter ends editing; every other key is ignored.
+    // 19 characters, Backspace removes the last, Enter ends editing, Esc ends editing and puts
+    // back the text the box had when editing started; every other key is ignored.
     void HandleKey(int key);
     const char* GetText() const { return text; }
+    // Starting to edit remembers the text, for Esc to put back.
     void SetEditing(bool flag);
     bool IsEditing() const { return editing; }
 
 private:
     bool editing = false;
     char text[TextSize] = "";
+    char textBeforeEditing[TextSize] = "";
 };

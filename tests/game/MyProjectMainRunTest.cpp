@@ -260,3 +260,54 @@ TEST(WholeGame, QuitRequestEndsTheLoopInEveryState) {
         game.Shutdown();
     }
 }
+
+TEST(WholeGame, LosingTheWindowsFocusPausesAGameInPlayAndOnlyThat) {
+    // The window system's focus events through the real loop: lost in play, the game pauses
+    // exactly as p would and its clock stands still; given back, it stays paused; lost in the
+    // other states, nothing happens.
+    auto focus = [](bool gained) {
+        SDL_Event event{};
+        event.type = SDL_ACTIVEEVENT;
+        event.active.type = SDL_ACTIVEEVENT;
+        event.active.gain = gained ? 1 : 0;
+        event.active.state = SDL_APPINPUTFOCUS;
+        SDL_PushEvent(&event);
+    };
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    ScriptedGame game(5u);
+    ASSERT_EQ(game.StartHeadless(), 0);
+    GameState inMenu = Playing, afterLoss = Playing, afterGain = Playing, afterKey = Paused;
+    int clockAtLoss = -1, clockLater = -2;
+    game.script = [&](ScriptedGame& g, int pass) {
+        if (pass == 1)
+            focus(false);
+        if (pass == 3) {
+            inMenu = g.GetState();
+            PushTap(Enter);
+        }
+        if (pass == 20)
+            focus(false);
+        if (pass == 22) {
+            afterLoss = g.GetState();
+            clockAtLoss = g.GetClock();
+            focus(true);
+        }
+        if (pass == 40) {
+            afterGain = g.GetState();
+            clockLater = g.GetClock();
+            PushTap(Key::P);
+        }
+        if (pass == 42) {
+            afterKey = g.GetState();
+            g.exitCode = 0;
+        }
+    };
+    EXPECT_EQ(game.RunScript(), 0);
+    EXPECT_EQ(inMenu, Menu);
+    EXPECT_EQ(afterLoss, Paused);
+    EXPECT_EQ(afterGain, Paused) << "focus coming back does not resume by itself";
+    EXPECT_EQ(clockLater, clockAtLoss) << "the game clock stood still";
+    EXPECT_EQ(afterKey, Playing);
+    game.Shutdown();
+}

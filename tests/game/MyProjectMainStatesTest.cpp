@@ -425,3 +425,48 @@ TEST(GameStates, ScoreTableIsReleasedExactlyOnceOnEveryPathThroughTheStates) {
     }
     game.Shutdown();
 }
+
+TEST(GameStates, EscBacksOutOfEveryStateButNeverThrowsAScoreAway) {
+    struct Case {
+        GameState from;
+        GameState to;
+        bool quits;
+    };
+    const Case cases[] = {
+        {Menu, Menu, true},           {Playing, Paused, false}, {Paused, Playing, false},
+        {HighScores, Menu, false},    {GameOver, GameOver, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StateName(c.from));
+        WorkFolder folder;
+        TestGame game;
+        ASSERT_EQ(game.StartHeadless(), 0);
+        EnterState(game, c.from);
+        game.Press(Key::Escape);
+        EXPECT_EQ(game.GetState(), c.to);
+        EXPECT_EQ(game.exitCode, c.quits ? 0 : -1);
+        EXPECT_FALSE(folder.Exists("assets/high_scores.txt")) << "Esc never enters a score";
+        if (c.to == Paused || c.to == Playing) {
+            EXPECT_EQ(game.Dashboard()->IsPaused(), c.to == Paused);
+        }
+        game.Shutdown();
+    }
+}
+
+TEST(GameStates, EscInTheNameBoxPutsBackTheNameItHadBeforeEditing) {
+    WorkFolder folder;
+    TestGame game;
+    ASSERT_EQ(game.StartHeadless(), 0);
+    EnterState(game, GameOver, 30);
+    // A first edit that is kept, then one that is cancelled.
+    for (int key : {Key::C, Backspace, Key::Z, Enter, Key::C, Backspace, Backspace, Key::A, Key::Escape})
+        game.Press(key);
+    EXPECT_EQ(game.GetState(), GameOver);
+    EXPECT_FALSE(game.NameBox()->IsEditing());
+    EXPECT_STREQ(game.NameBox()->GetText(), "trunz");
+    game.Press(Key::Escape);  // not editing: nothing at all
+    EXPECT_EQ(game.GetState(), GameOver);
+    game.Press(Enter);
+    EXPECT_STREQ(game.GetPlayerName(), "trunz");
+    game.Shutdown();
+}

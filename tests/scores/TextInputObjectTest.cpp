@@ -65,12 +65,14 @@ TEST(TextInputObject, HandlesDigitsLettersBackspaceAndEnter) {
         {"delete everything", "ab", {Backspace, Backspace, Backspace}, "", true},
         {"enter ends editing and keeps the text", "ab", {Enter}, "ab", false},
         {"keys after enter still reach the box", "ab", {Enter, Key::C}, "abc", false},
+        {"esc puts back the text editing started with", "ab", {Key::Z, Backspace, Backspace, Key::Escape}, "ab", false},
+        {"esc when not editing does nothing", "ab", {Enter, Key::C, Key::Escape}, "abc", false},
         {"other keys do nothing",
          "x",
          // Next to the digits and letters, codes SDL never sends (upper case), the keypad's
          // digits, other keys, and codes outside the table.
          {SDLK_SLASH, SDLK_COLON, SDLK_BACKQUOTE, Key::Z + 1, Key::A - 32, Key::Z - 32, SDLK_SPACE,
-          SDLK_MINUS, SDLK_PERIOD, 0, SDLK_TAB, SDLK_ESCAPE, SDLK_DELETE, SDLK_KP0, SDLK_KP9, SDLK_UP,
+          SDLK_MINUS, SDLK_PERIOD, 0, SDLK_TAB, SDLK_DELETE, SDLK_KP0, SDLK_KP9, SDLK_UP,
           SDLK_RSHIFT, SDLK_LSHIFT, Key::Last, -1, Key::Last * 3},
          "x",
          true},

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <thread>
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(const std::string& screen) {
     // Pick a display number whose socket and lock file are free; start from the process id so
     // that tests running side by side rarely meet.
     for (int attempt = 0; attempt < 50 && serverPid < 0; ++attempt) {
@@ -28,7 +28,7 @@ XvfbDisplay::XvfbDisplay() {
             dup2(devnull, 2);
             // -noreset: without it the server resets whenever its last client leaves (the
             // readiness probe, for instance), and a program connecting just then is refused.
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                    "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }

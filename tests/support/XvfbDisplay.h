@@ -9,7 +9,8 @@
 // with xdotool and read the window with xwininfo and ImageMagick's import.
 class XvfbDisplay {
 public:
-    XvfbDisplay();
+    // `screen` is Xvfb's screen: width x height x depth.
+    explicit XvfbDisplay(const std::string& screen = "1024x768x24");
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;

@@ -1,0 +1,219 @@
+// The real program's window under Xvfb: enlarged with --scale, full screen and back with F11, and a
+// game that pauses when another window takes the keyboard.
+#include "GameTestSupport.h"
+#include "../support/WorkFolder.h"
+#include "../support/XvfbDisplay.h"
+
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace gametest;
+
+namespace {
+
+constexpr const char* Screen = "2048x1536x24";  // room for a 900 x 1280 window
+constexpr int ScreenWidth = 2048;
+constexpr int ScreenHeight = 1536;
+
+using Picture = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+};
+
+// Ends the program if a failed check left it running.
+struct ProgramGuard {
+    pid_t pid;
+    ~ProgramGuard() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+class Program {
+public:
+    Program(const XvfbDisplay& x, const WorkFolder& f, const std::vector<std::string>& options)
+        : display(x), folder(f) {
+        std::vector<std::string> command = {TRUNDLE_PROGRAM, "--data-dir", folder.Path() + "/assets"};
+        command.insert(command.end(), options.begin(), options.end());
+        pid = display.Launch(command, folder.Path(), folder.Path() + "/out.txt",
+                             {"HOME=" + folder.Path(), "XDG_CONFIG_HOME=" + folder.Path() + "/config",
+                              "XDG_DATA_HOME=" + folder.Path() + "/data"});
+        guard.pid = pid;
+        window = display.WaitForWindow("El Trundlebeak", 20000);
+    }
+
+    Geometry WindowGeometry() const {
+        const std::string info = display.Run("xwininfo -id " + window);
+        auto read = [&info](const std::string& label) {
+            const size_t at = info.find(label);
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+        };
+        return {read("Absolute upper-left X:"), read("Absolute upper-left Y:"), read("Width:"), read("Height:")};
+    }
+    // Takes screenshots until the check passes or about ten seconds have gone.
+    bool WaitForScreen(const std::function<bool(SDL_Surface*)>& check) const {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const std::string path = folder.Path() + "/shot.png";
+            if (display.Screenshot(path)) {
+                Picture shot(IMG_Load(path.c_str()), &SDL_FreeSurface);
+                if (shot && check(shot.get()))
+                    return true;
+            }
+            XvfbDisplay::Sleep(250);
+        }
+        return false;
+    }
+    bool WaitForGeometry(int width, int height) const {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const Geometry g = WindowGeometry();
+            if (g.width == width && g.height == height)
+                return true;
+            XvfbDisplay::Sleep(250);
+        }
+        return false;
+    }
+    void Key(const std::string& key) const { display.Run("xdotool key --window " + window + " " + key); }
+
+    const XvfbDisplay& display;
+    const WorkFolder& folder;
+    pid_t pid = -1;
+    std::string window;
+    ProgramGuard guard{-1};
+};
+
+// The frame as the game draws it, from a screenshot at scale 1.
+std::vector<long> FrameOf(SDL_Surface* shot) {
+    std::vector<long> frame;
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 450; ++x)
+            frame.push_back(PicturePixel(shot, x, y));
+    return frame;
+}
+
+// Screen pixels at (left + scale * x + i, top + scale * y + j) that differ from frame pixel (x, y),
+// checked at every frame pixel of a sparse grid and every pixel of its block.
+int BlocksDiffering(SDL_Surface* shot, const std::vector<long>& frame, int left, int top, int scale) {
+    int differing = 0;
+    for (int y = 0; y < 640; y += 3)
+        for (int x = 0; x < 450; x += 3)
+            for (int j = 0; j < scale; ++j)
+                for (int i = 0; i < scale; ++i)
+                    differing += PicturePixel(shot, left + scale * x + i, top + scale * y + j) !=
+                                         frame[static_cast<size_t>(y * 450 + x)]
+                                     ? 1
+                                     : 0;
+    return differing;
+}
+
+}  // namespace
+
+TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    XvfbDisplay display(Screen);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+    const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
+    ASSERT_TRUE(home);
+
+    // The menu at scale 1: the frame every other view is compared with.
+    std::vector<long> frame;
+    {
+        Program program(display, folder, {});
+        ASSERT_FALSE(program.window.empty());
+        ASSERT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+            if (PicturePixel(shot, 200, 600) != PicturePixel(home.get(), 200, 600))
+                return false;
+            frame = FrameOf(shot);
+            return true;
+        })) << "the menu at scale 1";
+        program.Key("q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0);
+    }
+
+    Program program(display, folder, {"--scale", "2"});
+    ASSERT_FALSE(program.window.empty());
+    const Geometry scaled = program.WindowGeometry();
+    EXPECT_EQ(scaled.width, 900);
+    EXPECT_EQ(scaled.height, 1280);
+    EXPECT_EQ(scaled.x, 0);
+    EXPECT_EQ(scaled.y, 0);
+    EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) { return BlocksDiffering(shot, frame, 0, 0, 2) == 0; }))
+        << "every 2 x 2 block of the window is the pixel of the frame";
+
+    program.Key("F11");
+    ASSERT_TRUE(program.WaitForGeometry(ScreenWidth, ScreenHeight)) << "full screen covers the display";
+    // The largest whole factor that fits 2048 x 1536 is 2; the frame is centred on black.
+    const int left = (ScreenWidth - 900) / 2, top = (ScreenHeight - 1280) / 2;
+    EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+        return BlocksDiffering(shot, frame, left, top, 2) == 0 && PicturePixel(shot, 0, 0) == 0 &&
+               PicturePixel(shot, left - 1, 700) == 0 && PicturePixel(shot, ScreenWidth - 1, ScreenHeight - 1) == 0;
+    })) << "the frame centred on black";
+
+    program.Key("F11");
+    ASSERT_TRUE(program.WaitForGeometry(900, 1280)) << "the window again, at its scale";
+    const Geometry back = program.WindowGeometry();
+    EXPECT_EQ(back.x, 0);
+    EXPECT_EQ(back.y, 0);
+    EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) { return BlocksDiffering(shot, frame, 0, 0, 2) == 0; }));
+
+    program.Key("q");
+    EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+}
+
+TEST(ProgramDisplay, AnotherWindowTakingTheKeyboardPausesTheGameAndGivingItBackKeepsItPaused) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    XvfbDisplay display;
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+    const Picture pause(IMG_Load(WorkFolder::RepositoryAsset("bg-pause.jpg").c_str()), &SDL_FreeSurface);
+    ASSERT_TRUE(pause);
+    auto paused = [&](SDL_Surface* shot) {
+        int matching = 0, points = 0;
+        for (int y = 60; y < 640; y += 61)
+            for (int x = 3; x < 450; x += 37, ++points)
+                matching += PicturePixel(shot, x, y) == PicturePixel(pause.get(), x, y) ? 1 : 0;
+        return PicturePixel(shot, 200, 2) == InGameDashboard::BarColour && matching == points;
+    };
+
+    Program program(display, folder, {});
+    ASSERT_FALSE(program.window.empty());
+    display.Run("xdotool windowfocus --sync " + program.window);  // no window manager gives it
+    program.Key("Return");
+    ASSERT_TRUE(program.WaitForScreen([](SDL_Surface* shot) {
+        return PicturePixel(shot, 200, 2) == InGameDashboard::BarColour;
+    })) << "the game in play";
+
+    // Another client's window, given the keyboard.
+    const pid_t other = display.Launch({"/usr/bin/xmessage", "-geometry", "200x100+600+100", "elsewhere"},
+                                       folder.Path(), folder.Path() + "/other.txt", {});
+    ProgramGuard otherGuard{other};
+    const std::string otherWindow = display.WaitForWindow("xmessage", 20000);
+    ASSERT_FALSE(otherWindow.empty());
+    display.Run("xdotool windowfocus --sync " + otherWindow);
+    EXPECT_TRUE(program.WaitForScreen(paused)) << "the pause screen once the keyboard went elsewhere";
+
+    display.Run("xdotool windowfocus --sync " + program.window);
+    XvfbDisplay::Sleep(500);
+    EXPECT_TRUE(program.WaitForScreen(paused)) << "still paused with the keyboard back";
+
+    program.Key("m");
+    program.Key("q");
+    EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+}
