@@ -304,7 +304,11 @@ TEST(ProgramOptions, EndBeforeAnyWindowWithTheirStatusAndText) {
     const Case cases[] = {
         {{"--help"}, {}, 0, usage, ""},
         {{"--version"}, {}, 0, std::string("El Trundlebeak ") + TRUNDLE_VERSION + "\n", ""},
-        {{"--fullscreen"}, {}, 2, "", "trundlebeak: unknown option '--fullscreen'\n" + usage},
+        {{"--windowed"}, {}, 2, "", "trundlebeak: unknown option '--windowed'\n" + usage},
+        {{"--scale", "5"}, {}, 2, "", "trundlebeak: --scale takes a whole number from 1 to 4, not \"5\"\n" + usage},
+        {{"--scale=two"}, {}, 2, "", "trundlebeak: --scale takes a whole number from 1 to 4, not \"two\"\n" + usage},
+        {{"--scale"}, {}, 2, "", "trundlebeak: option '--scale' needs an argument: --scale N\n" + usage},
+        {{"--scale", "3", "--fullscreen", "--data-dir", work.Path() + "/assets"}, {}, 1, "", "Unable to init SDL: ..."},
         {{"--scores"}, {}, 2, "", "trundlebeak: option '--scores' needs an argument: --scores FILE\n" + usage},
         {{"--data-dir", missing}, {}, 2, "", "trundlebeak: the data folder '" + missing + "' (--data-dir) does not exist\n"},
         {{}, {"TRUNDLEBEAK_DATA_DIR=" + missing}, 2, "",
