@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -145,20 +146,10 @@ SDL_Surface* PictureCache::AcquireConverted(SDL_Surface* loaded, Form form) {
         return Convert(loaded, form);
     const FileState file = source->file;
 
-    Key key;
-    if (!FormKey(file, form, key))
-        return nullptr;
-    auto it = entries.find(key);
-    if (it != entries.end() && it->second.file.SameContent(file)) {
-        ++it->second.surface->refcount;
-        return it->second.surface;
-    }
-    SDL_Surface* converted = Convert(loaded, form);
-    if (converted == nullptr)
-        return nullptr;
-    Store(key, converted, file);
-    ++converted->refcount;
-    return converted;
+    return AcquireForm(file, form, [loaded] {
+        ++loaded->refcount;
+        return loaded;
+    });
 }
 
 SDL_Surface* PictureCache::Acquire(const char* path, Form form) {
@@ -180,6 +171,11 @@ SDL_Surface* PictureCache::Acquire(const char* path, Form form) {
     if (form == AsLoaded)
         return AcquireLoaded(path, file);
 
+    return AcquireForm(file, form, [this, path, &file] { return AcquireLoaded(path, file); });
+}
+
+SDL_Surface* PictureCache::AcquireForm(const FileState& file, Form form,
+                                       const std::function<SDL_Surface*()>& loadedPicture) {
     Key key;
     if (!FormKey(file, form, key))
         return nullptr;
@@ -188,8 +184,7 @@ SDL_Surface* PictureCache::Acquire(const char* path, Form form) {
         ++it->second.surface->refcount;
         return it->second.surface;
     }
-
-    SDL_Surface* loaded = AcquireLoaded(path, file);
+    SDL_Surface* loaded = loadedPicture();
     if (loaded == nullptr)
         return nullptr;
     SDL_Surface* converted = Convert(loaded, form);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 // Every user of a picture holds one reference to its surface (SDL counts them in the surface's
@@ -91,6 +92,10 @@ private:
     static SDL_Surface* Convert(SDL_Surface* loaded, Form form);
     SDL_Surface* AcquireLoaded(const char* path, const FileState& file);
     void Store(const Key& key, SDL_Surface* surface, const FileState& file);
+    // The file's picture in a display or pixel form: the cached one, or one converted from the
+    // picture `loadedPicture` gives (a new reference to it) and then kept.
+    SDL_Surface* AcquireForm(const FileState& file, Form form,
+                             const std::function<SDL_Surface*()>& loadedPicture);
     // Drops the cache's references to every form of the file.
     void Forget(const FileState& file);
     // The key of `form` for the file, with the window's format for the display forms; false when

@@ -2,6 +2,7 @@
 // game, pause and resume, back to the menu, the high-score table and quit, checked on screenshots.
 #include "GameTestSupport.h"
 #include "../support/WorkFolder.h"
+#include "../support/ProgramGuard.h"
 #include "../support/XvfbDisplay.h"
 
 #include <SDL_image.h>
@@ -80,17 +81,6 @@ public:
 private:
     const XvfbDisplay& display;
     const WorkFolder& folder;
-};
-
-// Ends the program if a failed check left it running.
-struct ProgramGuard {
-    pid_t pid;
-    ~ProgramGuard() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
 };
 
 using Picture = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;

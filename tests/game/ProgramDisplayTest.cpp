@@ -2,6 +2,7 @@
 // game that pauses when another window takes the keyboard.
 #include "GameTestSupport.h"
 #include "../support/WorkFolder.h"
+#include "../support/ProgramGuard.h"
 #include "../support/XvfbDisplay.h"
 
 #include <SDL_image.h>
@@ -29,17 +30,6 @@ using Picture = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 struct Geometry {
     int x = -1, y = -1, width = -1, height = -1;
-};
-
-// Ends the program if a failed check left it running.
-struct ProgramGuard {
-    pid_t pid;
-    ~ProgramGuard() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
 };
 
 class Program {
