@@ -58,6 +58,7 @@ int MyProjectMain::CreateObjects() {
     }
 
     PaintBackground();
+    StartSoundsOfState();
     redrawPending = true;
     wholeRedraw = true;
     return 0;
@@ -152,14 +153,19 @@ void MyProjectMain::EnterScore() {
         std::strncpy(playerName, nameBox->GetText(), sizeof playerName - 1);
         playerName[sizeof playerName - 1] = '\0';
     }
-    leaderBoard->Submit(ScoreEntry(playerName, score));
+    if (leaderBoard->Submit(ScoreEntry(playerName, score)))
+        sound->Play(Sound::Saved);
 }
 
 void MyProjectMain::OnKeyDown(int key) {
     if (nameBox != nullptr && nameBox->IsEditing()) {
+        const size_t length = std::strlen(nameBox->GetText());
         nameBox->HandleKey(key);
+        if (std::strlen(nameBox->GetText()) > length)
+            sound->Play(Sound::TypeTick);
         return;
     }
+    const GameState before = state;
     switch (key) {
     case Key::Enter:
         if (state == GameState::Menu || state == GameState::HighScores) {
@@ -189,16 +195,23 @@ void MyProjectMain::OnKeyDown(int key) {
         if (state == GameState::Paused) {
             state = GameState::Playing;
             field->dashboard->SetPaused(false);
+            sound->ResumeLoops();
         } else if (state == GameState::Playing) {
             state = GameState::Paused;
             field->dashboard->SetPaused(true);
+            sound->PauseLoops();
         }
         break;
     case Key::Q:
         if (state == GameState::Menu || state == GameState::HighScores)
             exitCode = 0;
         break;
+    case Key::S:
+        ToggleSound();
+        break;
     default:
         break;
     }
+    if (state != before)
+        sound->Play(Sound::Click);
 }

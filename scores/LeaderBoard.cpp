@@ -50,15 +50,15 @@ ScoreEntry LeaderBoard::GetBest() {
     return entries[0];
 }
 
-void LeaderBoard::Submit(ScoreEntry entry) {
+bool LeaderBoard::Submit(ScoreEntry entry) {
     SortOnce();
     ScoreEntry& last = entries[entryCount - 1];
     if (entry.CompareScore(last) < 0)
-        return;  // not good enough: the table and the file stay as they are
+        return false;  // not good enough: the table and the file stay as they are
     last = entry;
     sorted = false;
     SortOnce();
-    Save();
+    return Save();
 }
 
 LeaderBoard::RowTexts LeaderBoard::FormatRow(const ScoreEntry& entry, int index) {

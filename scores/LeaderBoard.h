@@ -32,8 +32,9 @@ public:
     void SortOnce();
     // A copy of the best entry (sorting first if needed).
     ScoreEntry GetBest();
-    // Enters the score when it is not below the last entry, then sorts and saves.
-    void Submit(ScoreEntry entry);
+    // Enters the score when it is not below the last entry, then sorts and saves. Returns true
+    // when the score got in and the file was written.
+    bool Submit(ScoreEntry entry);
     // Quicksort on the score, descending, over indices first..last inclusive.
     static void SortByScore(ScoreEntry* table, int first, int last);
 
