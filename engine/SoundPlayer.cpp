@@ -73,7 +73,8 @@ void SoundPlayer::Close() {
     for (auto& tune : tunes)
         tune.reset();
     Mix_CloseAudio();
-    Mix_Quit();
+    // No Mix_Quit: SDL_mixer 1.2.12 frees its sound font list there without forgetting it, so a
+    // second player in the same process would free it twice. Mix_Init may be called again.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open = false;
     buzzing = false;

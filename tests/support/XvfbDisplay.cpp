@@ -85,6 +85,7 @@ pid_t XvfbDisplay::Launch(const std::string& program, const std::string& working
             _exit(126);
         setenv("DISPLAY", name.c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // a test's program is never heard, unless a test asks
         const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) {
             dup2(out, 1);

@@ -16,7 +16,8 @@ public:
     bool IsRunning() const { return serverPid > 0; }
     const std::string& Name() const { return name; }  // for instance ":57"
 
-    // Starts a program with DISPLAY set to this server, in the given working folder.
+    // Starts a program with DISPLAY set to this server, in the given working folder, on SDL's
+    // dummy audio driver unless SDL_AUDIODRIVER names another.
     // Its standard output and error go to the given file. Returns its process id.
     pid_t Launch(const std::string& program, const std::string& workingFolder,
                  const std::string& outputFile) const;
