@@ -166,6 +166,21 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
                           return scene;
                       },
                       true});
+    scenes.push_back({"Frame/PlayWholeWindowWithSound",
+                      [] {
+                          // The same pass while the mixer's thread plays the music beside it.
+                          auto game = PlayingGame();
+                          game->OpenSound();
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              g->redrawPending = true;
+                              g->wholeRedraw = true;
+                              g->Render();
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      false});
 }
 
 }  // namespace bench
