@@ -35,7 +35,9 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: trundle_bench [Google Benchmark flags]   the suite, on the dummy video driver\n"
-                 "       trundle_bench --true-speed SECONDS       the real main loop in a real window (DISPLAY)\n"
+                 "       trundle_bench --true-speed SECONDS [--silent]\n"
+                 "                                                the real main loop in a real window (DISPLAY),\n"
+                 "                                                with sound (SDL_AUDIODRIVER, dummy if unset) unless --silent\n"
                  "       trundle_bench --key-latency SECONDS      keys pushed at random, timed until they act (DISPLAY)\n"
                  "       trundle_bench --passes SCENE COUNT       one scene COUNT times, for callgrind:\n"
                  "           valgrind --tool=callgrind --toggle-collect='bench::MeasuredPasses*' trundle_bench --passes SCENE COUNT\n"
@@ -79,11 +81,12 @@ int RunPasses(const char* name, int count) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--true-speed") == 0) {
         const double seconds = argc >= 3 ? std::atof(argv[2]) : 60.0;
-        if (seconds <= 0.0) {
+        const bool silent = argc >= 4 && std::strcmp(argv[3], "--silent") == 0;
+        if (seconds <= 0.0 || (argc >= 4 && !silent)) {
             Usage();
             return 2;
         }
-        return bench::RunTrueSpeed(seconds);
+        return bench::RunTrueSpeed(seconds, !silent);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--key-latency") == 0) {
         const double seconds = argc >= 3 ? std::atof(argv[2]) : 30.0;
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
     }
 
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // the mixer runs in real time, heard by no one
     bench::EnterWorkFolder();
     bench::QuietGameConsole();
     if (argc >= 2 && std::strcmp(argv[1], "--passes") == 0) {

@@ -169,6 +169,21 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
                           return scene;
                       },
                       true});
+    scenes.push_back({"Frame/PlayWholeWindowWithSound",
+                      [] {
+                          // The same pass while the mixer's thread plays the music beside it.
+                          auto game = PlayingGame();
+                          game->OpenSound();
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              g->redrawPending = true;
+                              g->wholeRedraw = true;
+                              g->Render();
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      false});
     // The same pass in a window twice as large: the frame is enlarged where it changed, which
     // for a hero on its way up is its own rows and the status bar's.
     scenes.push_back({"Frame/PlayWholeWindowScale2",

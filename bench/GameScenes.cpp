@@ -1,15 +1,17 @@
-// Scenes of the game's logic and state changes: one play step, a new game with the pictures
+// Scenes of the game's logic and state changes: one play step (also with sound), a new game with the pictures
 // already decoded and with nothing decoded, the objects of every state, the score file's round
 // trip and a start-up to the first frame.
 #include "bench/BenchStage.h"
 #include "bench/GameScenes.h"
 #include "engine/PictureCache.h"
+#include "engine/SoundPlayer.h"
 #include "scores/LeaderBoard.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 namespace bench {
 
@@ -56,6 +58,30 @@ void AddGameScenes(std::vector<SceneMaker>& scenes) {
                           Scene scene;
                           // Left alone the hero bounces on its first pebble; a lost game (none so
                           // far) would be replaced at once and counted.
+                          scene.run = [s = state.get()] {
+                              s->game->StepOnce();
+                              if (s->game->GetState() != GameState::Playing) {
+                                  s->game->ChangeState(GameState::Playing);
+                                  ++s->restarts;
+                              }
+                          };
+                          scene.note = [s = state.get()] { return s->restarts; };
+                          scene.noteName = "restarts";
+                          scene.state = state;
+                          return scene;
+                      },
+                      true});
+    scenes.push_back({"Game/PlayStepWithSound",
+                      [] {
+                          // The same bouncing hero, with the sound open (the mixer's thread
+                          // running) and a bee weaving across the top of the window, so that
+                          // every step also pans the buzz and every jump plays its sound.
+                          auto state = std::make_shared<StepState>();
+                          state->game = StartedGame();
+                          state->game->OpenSound();
+                          state->game->ChangeState(GameState::Playing);
+                          state->game->Field()->bees[0]->Activate(SDL_Rect{0, 60, 0, 0});
+                          Scene scene;
                           scene.run = [s = state.get()] {
                               s->game->StepOnce();
                               if (s->game->GetState() != GameState::Playing) {
@@ -134,6 +160,22 @@ void AddGameScenes(std::vector<SceneMaker>& scenes) {
                               (*game)->Render();
                           };
                           scene.state = game;
+                          return scene;
+                      },
+                      false});
+    scenes.push_back({"Startup/OpenSound",
+                      [] {
+                          // What the program adds to its start: the audio device opened and
+                          // every sound loaded (the effects decoded whole, the music opened for
+                          // streaming); the last player is closed outside the timing.
+                          auto player = std::make_shared<std::unique_ptr<SoundPlayer>>();
+                          Scene scene;
+                          scene.reset = [player] { player->reset(); };
+                          scene.run = [player] {
+                              *player = std::make_unique<SoundPlayer>();
+                              (*player)->Open();
+                          };
+                          scene.state = player;
                           return scene;
                       },
                       false});

@@ -70,7 +70,7 @@ double Percentile(std::vector<double> values, double fraction) {
 
 }  // namespace
 
-int RunTrueSpeed(double seconds) {
+int RunTrueSpeed(double seconds, bool sound) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && std::strcmp(driver, "dummy") == 0)
         unsetenv("SDL_VIDEODRIVER");  // a real window is the point of this run
@@ -78,6 +78,7 @@ int RunTrueSpeed(double seconds) {
         std::fprintf(stderr, "trundle_bench --true-speed needs an X display (DISPLAY), for instance under xvfb-run\n");
         return 1;
     }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     EnterWorkFolder();
     QuietGameConsole();
     TimedGame game(seconds);
@@ -85,6 +86,12 @@ int RunTrueSpeed(double seconds) {
         return 1;
     char driverName[32] = "";
     SDL_VideoDriverName(driverName, sizeof driverName);
+    char audioName[32] = "none";
+    if (sound) {
+        game.OpenSound();
+        if (SDL_AudioDriverName(audioName, sizeof audioName) == nullptr)
+            std::snprintf(audioName, sizeof audioName, "%s", "none, it could not open");
+    }
     game.Begin();
     game.Run();
     game.Shutdown();
@@ -103,7 +110,8 @@ int RunTrueSpeed(double seconds) {
 
     std::ostream& out = ReportStream();
     char line[200];
-    std::snprintf(line, sizeof line, "True speed in a real window (driver %s), %.1f s of play\n", driverName, total / 1000.0);
+    std::snprintf(line, sizeof line, "True speed in a real window (driver %s, sound %s), %.1f s of play\n", driverName,
+                  sound ? audioName : "off", total / 1000.0);
     out << line;
     std::snprintf(line, sizeof line, "  steps %zu, new games %d, loop passes %ld (%.2f per step)\n",
                   game.stepTimes.size(), game.newGames, game.passes,

@@ -42,6 +42,11 @@ CommandLine::CommandLine() {
              line.fullScreenOption = true;
              return std::string();
          }},
+        {"--mute", "", "start with the sound off, for this run only",
+         [](CommandLine& line, const std::string&) {
+             line.muteOption = true;
+             return std::string();
+         }},
     };
 }
 

@@ -31,6 +31,8 @@ public:
     int GetScale() const { return scaleOption; }
     // Whether --fullscreen was given.
     bool GetFullScreen() const { return fullScreenOption; }
+    // Whether --mute was given.
+    bool GetMute() const { return muteOption; }
     const DataFolder& GetDataFolder() const { return dataFolder; }
 
     // What --help prints.
@@ -58,6 +60,7 @@ private:
     std::string scoresOption;   // "" when not given
     int scaleOption = 0;        // 0 when not given
     bool fullScreenOption = false;
+    bool muteOption = false;
     int exitStatus = 0;
     DataFolder dataFolder;
 };

@@ -21,6 +21,7 @@ constexpr int H = SDLK_h;
 constexpr int M = SDLK_m;
 constexpr int P = SDLK_p;
 constexpr int Q = SDLK_q;
+constexpr int S = SDLK_s;
 // The last symbol SDL names; the key table has a flag for every code from 0 up to it.
 constexpr int Last = SDLK_LAST;
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/BaseEngine.h"
+#include "engine/Settings.h"
+#include "engine/SoundOutput.h"
 #include "game/GameState.h"
 #include "game/PlayField.h"
 #include "scores/LeaderBoard.h"
@@ -18,7 +20,8 @@
 //
 // Its sources are split by concern: MyProjectMainStates.cpp (states, keys, backgrounds, texts),
 // MyProjectMainPlayField.cpp (building a play field), MyProjectMainStep.cpp (the 10 ms step),
-// MyProjectMainRespawn.cpp (pebbles, meteors and skies coming back, bees).
+// MyProjectMainRespawn.cpp (pebbles, meteors and skies coming back, bees), MyProjectMainSound.cpp
+// (what is heard when, and the sound on/off choice).
 class MyProjectMain : public BaseEngine {
 public:
     static constexpr int TextColour = 0x113344;
@@ -38,6 +41,25 @@ public:
 
     // Where each new play field seeds rand(): the calendar time unless a test fixes it.
     void SetSeedSource(std::function<unsigned()> source);
+
+    // --- Sound ---
+    // Where the game's sounds go: nowhere (a plain SoundOutput) until this is called; a null
+    // output means nowhere again. The output is told the mute choice and the current state's
+    // music at once.
+    void SetSoundOutput(std::unique_ptr<SoundOutput> output);
+    // Opens the engine's SoundPlayer and makes it the sound output. Without an audio device or
+    // with files missing the player has said so on standard error and plays what it can.
+    void OpenSound();
+    // Remembers the sound on/off choice and the window's scale and full screen in this file from
+    // now on, and takes the choices it holds (sound on, scale 1 in a window, when it holds none
+    // or cannot be read). Call it before Start for the window to open as the file says.
+    void UseSettings(std::unique_ptr<Settings> file);
+    // The player's choice of window (a scale of 1 to 4, or full screen): taken at once, before
+    // or after Start, and remembered in the settings file when there is one.
+    void ChooseDisplay(int scale, bool fullScreen);
+    // Mutes or unmutes for this run, without writing the settings (the `s` key writes them).
+    void SetMuted(bool mute);
+    bool IsMuted() const { return muted; }
 
     GameState GetState() const { return state; }
     int GetScore() const { return score; }
@@ -79,6 +101,21 @@ protected:
     void WrapBackgrounds();
     void UpdateBees();
 
+    // Sound: what the step compares with, taken before it.
+    struct StepSoundState {
+        bool superJumpArmed = false;
+        bool superJumpAvailable = false;
+        int level = 1;
+    };
+    StepSoundState SoundStateBeforeStep() const;
+    void SoundsOfHero(const StepSoundState& before);
+    void SoundOfLoss();
+    void SoundsOfClimb(const StepSoundState& before);
+    void UpdateBuzz();
+    void StartSoundsOfState();
+    void PlayEndSoundWhenDue();
+    void ToggleSound();
+
 private:
     void BuildGameOverObjects();
     void BuildHighScoreObjects();
@@ -93,4 +130,10 @@ private:
     std::unique_ptr<TextInputObject> nameBox;  // GameOver
     std::unique_ptr<LeaderBoard> leaderBoard;  // made fresh by every CreateObjects
     std::function<unsigned()> seedSource;
+    std::unique_ptr<SoundOutput> sound = std::make_unique<SoundOutput>();  // never null
+    std::unique_ptr<Settings> settings;  // null: the sound choice is not remembered
+    bool muted = false;
+    bool buzzing = false;                // the buzz was asked for by the last play step
+    int endSoundTime = -1;               // game clock at which the game-over sound is due; -1: none
+    Sound endSound = Sound::GameOver;    // the game-over screen's sound: NewBest or GameOver
 };

@@ -58,6 +58,7 @@ int MyProjectMain::CreateObjects() {
     }
 
     PaintBackground();
+    StartSoundsOfState();
     redrawPending = true;
     wholeRedraw = true;
     return 0;
@@ -152,17 +153,20 @@ void MyProjectMain::EnterScore() {
         std::strncpy(playerName, nameBox->GetText(), sizeof playerName - 1);
         playerName[sizeof playerName - 1] = '\0';
     }
-    leaderBoard->Submit(ScoreEntry(playerName, score));
+    if (leaderBoard->Submit(ScoreEntry(playerName, score)))
+        sound->Play(Sound::Saved);
 }
 
 void MyProjectMain::TogglePause() {
     if (state == GameState::Paused) {
         state = GameState::Playing;
         field->dashboard->SetPaused(false);
+        sound->ResumeLoops();
         redrawPending = true;
     } else if (state == GameState::Playing) {
         state = GameState::Paused;
         field->dashboard->SetPaused(true);
+        sound->PauseLoops();
         redrawPending = true;
     }
 }
@@ -177,13 +181,17 @@ void MyProjectMain::OnFocusLost() {
 void MyProjectMain::OnKeyDown(int key) {
     // Full screen and back in every state; not a letter, so the name box never sees it.
     if (key == Key::F11) {
-        ToggleFullScreen();
+        ChooseDisplay(GetDisplayScale(), !IsFullScreen());
         return;
     }
     if (nameBox != nullptr && nameBox->IsEditing()) {
+        const size_t length = std::strlen(nameBox->GetText());
         nameBox->HandleKey(key);  // Esc there ends the editing and puts the name back
+        if (std::strlen(nameBox->GetText()) > length)
+            sound->Play(Sound::TypeTick);
         return;
     }
+    const GameState before = state;
     switch (key) {
     case Key::Enter:
         if (state == GameState::Menu || state == GameState::HighScores) {
@@ -227,7 +235,12 @@ void MyProjectMain::OnKeyDown(int key) {
         if (state == GameState::Menu || state == GameState::HighScores)
             exitCode = 0;
         break;
+    case Key::S:
+        ToggleSound();
+        break;
     default:
         break;
     }
+    if (state != before)
+        sound->Play(Sound::Click);
 }

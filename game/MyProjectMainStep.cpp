@@ -27,12 +27,17 @@ void MyProjectMain::Step() {
         return;
     gameClock += StepMs;
     nextStepTime = tickTime + StepMs;  // a late pass makes one step; missed steps are not made up
+    const StepSoundState before = SoundStateBeforeStep();
     AdvanceObjects(GetClock());
+    if (state == GameState::GameOver)
+        PlayEndSoundWhenDue();
     if (state != GameState::Playing)
         return;
 
+    SoundsOfHero(before);
     CheckCollisions();
     if (state == GameState::GameOver) {
+        SoundOfLoss();
         // The lost hero is never drawn: the game-over screen replaces the play field at once.
         CreateObjects();
         return;
@@ -43,6 +48,8 @@ void MyProjectMain::Step() {
     WrapBackgrounds();
     if (level >= BeeLevel)
         UpdateBees();
+    SoundsOfClimb(before);
+    UpdateBuzz();
 }
 
 void MyProjectMain::CheckCollisions() {

@@ -13,13 +13,21 @@ int main(int argc, char* argv[]) {
     {
         MyProjectMain game;
         game.SetDataFolder(commandLine.GetDataFolder());
-        game.SetDisplay(commandLine.GetScale() > 0 ? commandLine.GetScale() : 1, commandLine.GetFullScreen());
+        // The player's settings, then what the command line says for this run: a window option
+        // is the player's new choice and is remembered; --mute is for this run only.
+        game.UseSettings(std::make_unique<Settings>(Settings::DefaultPath()));
+        if (commandLine.GetScale() > 0 || commandLine.GetFullScreen())
+            game.ChooseDisplay(commandLine.GetScale() > 0 ? commandLine.GetScale() : game.GetDisplayScale(),
+                               commandLine.GetFullScreen() || game.IsFullScreen());
+        if (commandLine.GetMute())
+            game.SetMuted(true);
         // Without a window, surfaces and key table there is nothing to run; Start has said why.
         const int started = game.Start("El Trundlebeak", 450, 640, nullptr, 16);
         if (started != 0)
             return started;
+        game.OpenSound();
         result = game.Run();
         game.Shutdown();
-    }  // the game is destroyed here: its objects are freed and its fonts closed
+    }  // the game is destroyed here: its sound closed, its objects freed and its fonts closed
     return result;
 }

@@ -63,8 +63,9 @@ public:
     // keeps the table in memory, which takes the score while the save fails with its message.
     // When the lock cannot be had (held elsewhere for the whole lock wait, or not supported by
     // the file system) it says so in one line on standard error and does all of this without
-    // it, so the score still reaches the file.
-    void Submit(ScoreEntry entry);
+    // it, so the score still reaches the file. Returns true when the score got in and the file
+    // was written.
+    bool Submit(ScoreEntry entry);
     // Quicksort on the score, descending, over indices first..last inclusive.
     static void SortByScore(ScoreEntry* table, int first, int last);
 

@@ -24,7 +24,8 @@ install_missing_packages() {
 }
 
 # What building and playing the game needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libx11-dev)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev
+    libx11-dev)
 # What the tests, the sanitizer run, the real-window tests, the benchmarks, the fuzzers, the sound
 # check (oggenc, oggdec, sox) and the install and package checks need.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick clang libclang-rt-dev valgrind

@@ -16,6 +16,9 @@ work="$(mktemp -d)"
 out="$root/docs/screenshots"
 mkdir -p "$out" "$work/assets"
 cp "$root"/assets/*.png "$root"/assets/*.jpg "$root"/assets/*.ttf "$work/assets/"
+cp -r "$root/assets/sounds" "$work/assets/"
+# Silent, and with settings of its own: the player's sound choice is neither read nor changed.
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
 # A table with a few earlier games, so that the high-score screen has something to show.
 printf 'pebblehopper\n2431\nskyward\n1870\nbeakster\n1204\nnovice\n356\n' > "$work/assets/high_scores.txt"
 

@@ -1,8 +1,8 @@
 // Long play: hundreds of games in one process through the real main loop, with its memory measured.
 //
 // Usage: trundle_longplay [games]   (default 500)
-// On SDL's dummy driver, in a temporary working folder holding a copy of the game's pictures and
-// font, one game object plays `games` games: menu, play, pause, menu; every tenth game is played
+// On SDL's dummy video and audio drivers, in a temporary working folder holding a copy of the
+// game's pictures, sounds and font, one game object with its sound open plays `games` games: menu, play, pause, menu; every tenth game is played
 // until it is lost, a name is typed and saved and the table is shown. The resident memory (VmRSS)
 // is read after game 50 (or the last game, when fewer are played) and after the last one.
 // Exit status: 0 when the memory grew by at most 1 MiB between the two readings, 1 when it grew
@@ -216,10 +216,11 @@ int main(int argc, char* argv[]) {
         return 3;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     int status = 0;
     {
-        // A fresh working folder with the game's pictures and font, never a score file.
+        // A fresh working folder with the game's pictures, sounds and font, never a score file.
         std::unique_ptr<WorkFolder> folder;
         try {
             folder = std::make_unique<WorkFolder>();
@@ -243,6 +244,7 @@ int main(int argc, char* argv[]) {
             std::fclose(report);
             return 3;
         }
+        game.OpenSound();  // as the program does: every game's sounds are played and stopped
         const int result = game.Run();
         game.Shutdown();
 

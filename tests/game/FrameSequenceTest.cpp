@@ -1,17 +1,23 @@
 // Frame for frame: a seeded game driven by a scripted player through every state must show exactly
-// the window it showed when the reference was recorded, after every pass of the real main loop.
+// the window it showed when the reference was recorded, after every pass of the real main loop,
+// and leave the recorded score file; with its sound on, muted, without an audio device or with
+// broken sound and settings files alike.
 //
-// The reference (fixtures/frame-sequence.txt) lists "pass checksum" whenever the window changed.
-// To record it again after a deliberate change of the drawing, run the test with
-// TRUNDLE_RECORD_FRAMES set to the fixture's path.
+// The reference (fixtures/frame-sequence.txt) lists "pass checksum" whenever the window changed;
+// fixtures/frame-sequence-scores.txt is the score file the game leaves. To record both again
+// after a deliberate change of the drawing, run the test with TRUNDLE_RECORD_FRAMES set to the
+// frame fixture's path (the score file goes beside it).
 #include "GameTestSupport.h"
+#include "../support/ScopedEnvironment.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,6 +28,31 @@ using namespace gametest;
 namespace {
 
 const std::string FixturePath = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/frame-sequence.txt";
+const std::string ScoresFixtureName = "frame-sequence-scores.txt";
+
+std::string ScoresFixtureBeside(const std::string& framesPath) {
+    return (std::filesystem::path(framesPath).parent_path() / ScoresFixtureName).string();
+}
+
+// How the game's sound is set up for a run.
+enum class SoundSetUp {
+    None,         // no sound output at all, as the game is built
+    On,           // the engine's player on SDL's dummy audio driver, every file there
+    Muted,        // the same, the settings file saying sound=off
+    NoDevice,     // an audio driver that does not exist
+    BrokenFiles,  // one sound file missing, one corrupt, the settings file damaged
+};
+
+// What a run of the scripted game leaves.
+struct Outcome {
+    std::vector<std::pair<int, uint64_t>> frames;  // (pass, checksum) whenever the window changed
+    int finalScore = -1;
+    int bestLevel = 0;
+    bool sawBee = false;
+    bool muted = false;     // the game's mute choice at the end
+    std::string scoreFile;  // the high-score file at the end
+    std::string errors;     // what the run wrote on standard error
+};
 
 // FNV-1a over the window's visible pixels (a 32-bit word each), row by row.
 uint64_t WindowChecksum(const BaseEngine& game) {
@@ -37,54 +68,41 @@ uint64_t WindowChecksum(const BaseEngine& game) {
     return hash;
 }
 
-// A player that keeps the hero climbing: it steers towards the centre of the nearest pebble above
-// the hero's feet (or, while falling, the one just below them) and arms the super jump whenever
-// it may. It reads only where things are, so it takes the same decisions in every build that
-// plays the same.
-void Steer(TestGame& game) {
-    const SDL_Rect hero = game.Hero()->GetBox();
-    const int feet = hero.y + hero.h;
-    const int centre = hero.x + hero.w / 2;
-    const bool falling = game.Hero()->GetMotion() == HeroMotion::Falling;
-    int bestX = centre;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < PebbleCount; ++i) {
-        const SDL_Rect pebble = game.Pebble(i)->GetBox();
-        const int rise = feet - pebble.y;  // > 0: the pebble's top is above the feet
-        if (pebble.y < 40 || pebble.y > game.screenHeight)
-            continue;
-        const int distance = falling ? (rise < 0 ? -rise : 1000 + rise) : (rise > 20 ? rise : 2000 - rise);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            bestX = pebble.x + pebble.w / 2;
-        }
-    }
-    const bool goLeft = bestX < centre - 12;
-    const bool goRight = bestX > centre + 12;
-    if (game.IsKeyDown(Left) != (goLeft ? 1 : 0))
-        PushKey(Left, goLeft);
-    if (game.IsKeyDown(Right) != (goRight ? 1 : 0))
-        PushKey(Right, goRight);
-    if (game.IsKeyDown(Space) == 0)
-        PushKey(Space, true);
-}
-
 void ReleaseAll(TestGame& game) {
     for (int key : {Left, Right, Space})
         if (game.IsKeyDown(key) != 0)
             PushKey(key, false);
 }
 
-// Runs the scripted game and returns (pass, checksum) whenever the window changed.
-std::vector<std::pair<int, uint64_t>> PlayScriptedGame(int* finalScore, int* bestLevel, bool* sawBee) {
+// Runs the scripted game with its sound set up as asked.
+Outcome PlayScriptedGame(SoundSetUp setUp) {
+    Outcome outcome;
+    int* finalScore = &outcome.finalScore;
+    int* bestLevel = &outcome.bestLevel;
+    bool* sawBee = &outcome.sawBee;
     WorkFolder folder;
     folder.CopyAllAssets();
     folder.WriteFile("assets/high_scores.txt", "ann\n900\nbob\n40\n");
-    ScriptedGame game(3u);  // a seed whose climb reaches the bees and the super jump
+    ScopedEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", setUp == SoundSetUp::NoDevice ? "nosuchdriver" : "dummy");
+    if (setUp == SoundSetUp::Muted)
+        folder.WriteFile("config/trundlebeak/settings", "sound=off\n");
+    if (setUp == SoundSetUp::BrokenFiles) {
+        std::filesystem::remove(folder.Path() + "/assets/sounds/jump.ogg");
+        folder.WriteFile("assets/sounds/fall.ogg", "OggS, then nothing a decoder could use");
+        folder.WriteFile("config/trundlebeak/settings", "sound off\n\x01\x02\n");
+    }
+    testing::internal::CaptureStderr();
+    auto owned = std::make_unique<ScriptedGame>(3u);  // a seed whose climb reaches the bees and the super jump
+    ScriptedGame& game = *owned;
     game.passLimit = 30000;
     EXPECT_EQ(game.StartHeadless(), 0);
+    if (setUp != SoundSetUp::None) {
+        game.UseSettings(std::make_unique<Settings>(Settings::DefaultPath()));
+        game.OpenSound();
+    }
 
-    std::vector<std::pair<int, uint64_t>> frames;
+    std::vector<std::pair<int, uint64_t>>& frames = outcome.frames;
     enum Phase { Menu1, Table, Menu2, Climb, PauseHere, Resume, Name, Over, Second, Last, Done };
     int phase = Menu1;
     int phaseStart = 0;
@@ -122,7 +140,7 @@ std::vector<std::pair<int, uint64_t>> PlayScriptedGame(int* finalScore, int* bes
         case Second:
             if (g.GetState() == Playing) {
                 if (phase == Climb)
-                    Steer(g);
+                    SteerUpward(g);
                 else if (t == 30)
                     PushKey(Right, true);  // the second game ends quickly, sideways off its pebbles
                 if (phase == Climb && games == 0 && g.GetScore() >= 150 && phaseStart >= 0) {
@@ -167,27 +185,26 @@ std::vector<std::pair<int, uint64_t>> PlayScriptedGame(int* finalScore, int* bes
     EXPECT_FALSE(game.hitLimit) << "the scripted game did not reach its end";
     EXPECT_EQ(phase, Done);
     game.Shutdown();
-    return frames;
+    outcome.muted = game.IsMuted();
+    owned.reset();  // the sound closes with the game
+    outcome.errors = testing::internal::GetCapturedStderr();
+    outcome.scoreFile = folder.ReadFile("assets/high_scores.txt");
+    return outcome;
 }
 
-}  // namespace
-
-TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEveryPass) {
-    int finalScore = -1;
-    int bestLevel = 0;
-    bool sawBee = false;
-    const auto frames = PlayScriptedGame(&finalScore, &bestLevel, &sawBee);
+// The run shows the recorded frames, in the same passes, and leaves the recorded score file.
+void ExpectTheRecordedRun(const Outcome& run) {
+    const std::vector<std::pair<int, uint64_t>>& frames = run.frames;
     // The script must reach what it is meant to show, or the comparison proves little.
-    EXPECT_GE(bestLevel, 5) << "the player should climb to the super jump";
-    EXPECT_TRUE(sawBee);
-    EXPECT_GT(finalScore, 0);
+    EXPECT_GE(run.bestLevel, 5) << "the player should climb to the super jump";
+    EXPECT_TRUE(run.sawBee);
+    EXPECT_GT(run.finalScore, 0);
 
-    if (const char* record = std::getenv("TRUNDLE_RECORD_FRAMES")) {
-        std::ofstream out(record);
-        for (const auto& frame : frames)
-            out << frame.first << ' ' << std::hex << frame.second << std::dec << '\n';
-        GTEST_SKIP() << "recorded " << frames.size() << " frames into " << record;
-    }
+    std::ifstream scores(ScoresFixtureBeside(FixturePath), std::ios::binary);
+    ASSERT_TRUE(scores) << "missing fixture " << ScoresFixtureBeside(FixturePath);
+    std::ostringstream expectedScores;
+    expectedScores << scores.rdbuf();
+    EXPECT_EQ(run.scoreFile, expectedScores.str());
 
     std::ifstream in(FixturePath);
     ASSERT_TRUE(in) << "missing fixture " << FixturePath;
@@ -206,4 +223,73 @@ TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEve
         ASSERT_EQ(frames[i].second, reference[i].second) << "a different window after pass " << frames[i].first;
     }
     EXPECT_EQ(frames.size(), reference.size());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEveryPass) {
+    const Outcome run = PlayScriptedGame(SoundSetUp::None);
+    if (const char* record = std::getenv("TRUNDLE_RECORD_FRAMES")) {
+        std::ofstream out(record);
+        for (const auto& frame : run.frames)
+            out << frame.first << ' ' << std::hex << frame.second << std::dec << '\n';
+        std::ofstream(ScoresFixtureBeside(record), std::ios::binary) << run.scoreFile;
+        GTEST_SKIP() << "recorded " << run.frames.size() << " frames into " << record;
+    }
+    ExpectTheRecordedRun(run);
+}
+
+// Sound changes nothing the game shows or writes, whatever state the sound is in; what is wrong
+// with it is said once, on standard error.
+TEST(FrameSequence, SoundOnMutedWithoutADeviceOrWithBrokenFilesShowsAndWritesTheSame) {
+    {
+        SCOPED_TRACE("sound on");
+        const Outcome run = PlayScriptedGame(SoundSetUp::On);
+        ExpectTheRecordedRun(run);
+        EXPECT_FALSE(run.muted);
+        EXPECT_EQ(run.errors, "");
+    }
+    {
+        SCOPED_TRACE("muted by the settings file");
+        const Outcome run = PlayScriptedGame(SoundSetUp::Muted);
+        ExpectTheRecordedRun(run);
+        EXPECT_TRUE(run.muted);
+        EXPECT_EQ(run.errors, "");
+    }
+    {
+        SCOPED_TRACE("no audio device");
+        const Outcome run = PlayScriptedGame(SoundSetUp::NoDevice);
+        ExpectTheRecordedRun(run);
+        const std::vector<std::string> lines = Lines(run.errors);
+        ASSERT_EQ(lines.size(), 1u) << run.errors;
+        EXPECT_EQ(lines[0].rfind("Sound is off: ", 0), 0u) << lines[0];
+    }
+    {
+        SCOPED_TRACE("a missing and a corrupt sound file, a damaged settings file");
+        const Outcome run = PlayScriptedGame(SoundSetUp::BrokenFiles);
+        ExpectTheRecordedRun(run);
+        EXPECT_FALSE(run.muted) << "a damaged settings file means the defaults: sound on";
+        const std::vector<std::string> lines = Lines(run.errors);
+        ASSERT_EQ(lines.size(), 2u) << run.errors;
+        const std::string& sounds = Has(lines[0], "sounds") ? lines[0] : lines[1];
+        const std::string& settings = Has(lines[0], "sounds") ? lines[1] : lines[0];
+        EXPECT_TRUE(Has(sounds, "assets/sounds/jump.ogg")) << sounds;
+        EXPECT_TRUE(Has(sounds, "assets/sounds/fall.ogg")) << sounds;
+        EXPECT_FALSE(Has(sounds, "level-up")) << sounds;
+        EXPECT_EQ(settings.rfind("Settings file ", 0), 0u) << settings;
+        EXPECT_TRUE(Has(settings, "damaged")) << settings;
+    }
 }

@@ -163,6 +163,38 @@ public:
     }
 };
 
+// A player that keeps the hero climbing: it steers towards the centre of the nearest pebble above
+// the hero's feet (or, while falling, the one just below them) and arms the super jump whenever
+// it may. It reads only where things are, so it takes the same decisions in every build that
+// plays the same.
+inline void SteerUpward(TestGame& game) {
+    const SDL_Rect hero = game.Hero()->GetBox();
+    const int feet = hero.y + hero.h;
+    const int centre = hero.x + hero.w / 2;
+    const bool falling = game.Hero()->GetMotion() == HeroMotion::Falling;
+    int bestX = centre;
+    int bestDistance = 1 << 30;
+    for (int i = 0; i < PebbleCount; ++i) {
+        const SDL_Rect pebble = game.Pebble(i)->GetBox();
+        const int rise = feet - pebble.y;  // > 0: the pebble's top is above the feet
+        if (pebble.y < 40 || pebble.y > game.screenHeight)
+            continue;
+        const int distance = falling ? (rise < 0 ? -rise : 1000 + rise) : (rise > 20 ? rise : 2000 - rise);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            bestX = pebble.x + pebble.w / 2;
+        }
+    }
+    const bool goLeft = bestX < centre - 12;
+    const bool goRight = bestX > centre + 12;
+    if (game.IsKeyDown(Left) != (goLeft ? 1 : 0))
+        PushKey(Left, goLeft);
+    if (game.IsKeyDown(Right) != (goRight ? 1 : 0))
+        PushKey(Right, goRight);
+    if (game.IsKeyDown(Space) == 0)
+        PushKey(Space, true);
+}
+
 // Writes a BMP of the given size in one colour; IMG_Load reads it whatever its file name.
 inline bool WriteColourPicture(const std::string& path, int width, int height, uint32_t colour) {
     SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000,

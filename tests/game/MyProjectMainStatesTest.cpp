@@ -122,6 +122,12 @@ const KeyCase KeyCases[] = {
     {Playing, Key::Q, Playing, false, false, false},
     {GameOver, Key::Q, GameOver, false, false, false},
     {HighScores, Key::Q, HighScores, true, false, false},
+    // s turns the sound on or off and changes no state anywhere
+    {Menu, Key::S, Menu, false, false, false},
+    {Paused, Key::S, Paused, false, false, false},
+    {Playing, Key::S, Playing, false, false, false},
+    {GameOver, Key::S, GameOver, false, false, false},
+    {HighScores, Key::S, HighScores, false, false, false},
     // keys that change nothing anywhere: other letters, Backspace
     {Menu, Key::Backspace, Menu, false, false, false},
     {Playing, Key::ForCharacter('r'), Playing, false, false, false},

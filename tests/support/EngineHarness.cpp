@@ -7,6 +7,7 @@ namespace harness {
 
 int StartEngine(BaseEngine& engine, int width, int height) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     return engine.Start("El Trundlebeak", width, height, nullptr, 16);
 }
 

@@ -8,7 +8,7 @@
 
 namespace harness {
 
-// Selects the dummy video driver (unless a display driver is set) and starts the engine with
+// Selects the dummy video and audio drivers (unless others are set) and starts the engine with
 // a 450 x 640 window and no default font. Returns Start's result.
 int StartEngine(BaseEngine& engine, int width = 450, int height = 640);
 

@@ -27,11 +27,20 @@ WorkFolder::WorkFolder() {
     path = pattern;
     fs::create_directories(fs::path(path) / "assets");
     fs::current_path(path);
+    if (const char* configHome = std::getenv("XDG_CONFIG_HOME")) {
+        hadConfigHome = true;
+        previousConfigHome = configHome;
+    }
+    setenv("XDG_CONFIG_HOME", (fs::path(path) / "config").c_str(), 1);
 }
 
 WorkFolder::~WorkFolder() {
     std::error_code ignored;
     fs::current_path(previous, ignored);
+    if (hadConfigHome)
+        setenv("XDG_CONFIG_HOME", previousConfigHome.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     // Make everything removable again, in case a test took write permission away.
     for (auto it = fs::recursive_directory_iterator(path, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored))
@@ -52,6 +61,20 @@ void WorkFolder::CopyAsset(const std::string& name) const {
 void WorkFolder::CopyAllAssets() const {
     for (const char* name : GameAssets)
         CopyAsset(name);
+    fs::create_directories(fs::path(path) / "assets" / "sounds");
+    for (const auto& entry : fs::directory_iterator(RepositoryAsset("sounds")))
+        fs::copy_file(entry.path(), fs::path(path) / "assets" / "sounds" / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+}
+
+void WorkFolder::CopySounds(const std::vector<std::string>& names) const {
+    fs::create_directories(fs::path(path) / "assets" / "sounds");
+    for (const std::string& name : names)
+        CopyAsset("sounds/" + name);
+}
+
+std::string WorkFolder::SettingsPath() const {
+    return (fs::path(path) / "config" / "trundlebeak" / "settings").string();
 }
 
 void WorkFolder::WriteFile(const std::string& relativePath, const std::string& content) const {

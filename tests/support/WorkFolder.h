@@ -2,21 +2,32 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The game reads and writes "assets/..." below the working directory, so every test that runs
-// game code works in a folder of its own and never in the repository.
+// game code works in a folder of its own and never in the repository. While it lives,
+// XDG_CONFIG_HOME points to its config/ subfolder (not created), so that neither the game nor a
+// program started by the test reads or writes the tester's own settings.
 class WorkFolder {
 public:
-    WorkFolder();   // creates a fresh folder with an empty assets/ and makes it the working directory
-    ~WorkFolder();  // returns to the previous working directory and removes the folder
+    // Creates a fresh folder with an empty assets/, makes it the working directory and points
+    // XDG_CONFIG_HOME into it.
+    WorkFolder();
+    // Returns to the previous working directory, restores XDG_CONFIG_HOME and removes the folder.
+    ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
 
     const std::string& Path() const { return path; }
     // Copies one file of the repository's assets/ into this folder's assets/.
     void CopyAsset(const std::string& name) const;
-    // Copies every picture and the font (never the high-score file).
+    // Copies every picture, every sound (into assets/sounds/) and the font, never the
+    // high-score file.
     void CopyAllAssets() const;
+    // Copies the sound files named ("jump.ogg", ...) into assets/sounds/.
+    void CopySounds(const std::vector<std::string>& names) const;
+    // Where the game keeps its settings while this folder lives: config/trundlebeak/settings.
+    std::string SettingsPath() const;
     // Writes a file below this folder (for instance "assets/high_scores.txt").
     void WriteFile(const std::string& relativePath, const std::string& content) const;
     // Reads a file below this folder; empty when it does not exist.
@@ -28,4 +39,6 @@ public:
 private:
     std::string path;
     std::string previous;
+    bool hadConfigHome = false;     // XDG_CONFIG_HOME was set before
+    std::string previousConfigHome;
 };

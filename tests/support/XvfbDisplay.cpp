@@ -100,6 +100,7 @@ pid_t XvfbDisplay::Launch(const std::vector<std::string>& command, const std::st
             _exit(126);
         setenv("DISPLAY", name.c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // a test's program is never heard, unless a test asks
         for (const std::string& change : environment) {
             const size_t equals = change.find('=');
             if (equals == std::string::npos)

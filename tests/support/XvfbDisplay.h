@@ -18,9 +18,10 @@ public:
     bool IsRunning() const { return serverPid > 0; }
     const std::string& Name() const { return name; }  // for instance ":57"
 
-    // Starts a program with DISPLAY set to this server, in the given working folder. When that
-    // folder holds assets/, it is the program's data folder (TRUNDLEBEAK_DATA_DIR), so that the
-    // program reads and writes the test's files and never those of the tree it was built in.
+    // Starts a program with DISPLAY set to this server, in the given working folder, on SDL's
+    // dummy audio driver unless SDL_AUDIODRIVER names another. When that folder holds assets/,
+    // it is the program's data folder (TRUNDLEBEAK_DATA_DIR), so that the program reads and
+    // writes the test's files and never those of the tree it was built in.
     // Its standard output and error go to the given file. Returns its process id.
     pid_t Launch(const std::string& program, const std::string& workingFolder,
                  const std::string& outputFile) const;

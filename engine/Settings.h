@@ -1,0 +1,65 @@
+// The player's settings: a small text file of key=value lines, read forgivingly and replaced safely.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+
+// The file holds one key=value a line; blank lines and lines starting with # are skipped,
+// spaces around keys and values ignored. Keys are 1 to 64 of a-z A-Z 0-9 . _ -, values up to
+// 256 bytes without control characters. Values of other keys than the game's own are kept, so
+// later versions can add theirs.
+class Settings {
+public:
+    static constexpr size_t MaxFileSize = 65536;  // bytes; a larger file counts as damaged
+    static constexpr size_t MaxKeyLength = 64;
+    static constexpr size_t MaxValueLength = 256;
+
+    // What Load found.
+    enum class FileState { Missing, Read, Unreadable, Damaged };
+
+    explicit Settings(std::string filePath);
+
+    // $XDG_CONFIG_HOME/trundlebeak/settings, or $HOME/.config/trundlebeak/settings when
+    // XDG_CONFIG_HOME is unset, empty or not an absolute path (HOME likewise, then the password
+    // database's home folder). "" when no home folder can be found at all.
+    static std::string DefaultPath();
+
+    // Reads the file. A missing file is normal and gives no values. A file that cannot be read,
+    // or is damaged (a line that is not blank, a comment or a valid key=value, or more than
+    // MaxFileSize bytes), gives no values at all: the defaults, after one line on standard error.
+    // Never blocks: a path that names a pipe or a device is not opened for reading.
+    FileState Load();
+
+    // The value of the key, or the fallback when the file did not give one.
+    std::string Get(const std::string& key, const std::string& fallback) const;
+    // Sets a value for this run, to be written by the next Save. Returns false, changing
+    // nothing, for a key or value the file could not hold.
+    bool Set(const std::string& key, const std::string& value);
+
+    // Writes the values Set since the last Save into the file, keeping every other value the
+    // file holds now (a second copy of the game may have written it since Load). Creates the
+    // folder (mode 0700) as needed. The new file is written under a temporary name beside the
+    // old one, flushed to the disk and then renamed over it, so the old file stays whole until
+    // the new one is complete; a file that is a symbolic link is replaced where it points. A
+    // file that exists but cannot be read is left alone, since its values would be lost; a
+    // damaged one is replaced. Returns false, with the file as it was, when it cannot be
+    // written; says so on standard error once per Settings object.
+    bool Save();
+
+    const std::string& Path() const { return path; }
+
+private:
+    // Reads and parses the file at `file`; `reason` says what was wrong for Unreadable and Damaged.
+    static FileState Read(const std::string& file, std::map<std::string, std::string>& found,
+                          std::string& reason);
+    static bool ValidKey(const std::string& key);
+    static bool ValidValue(const std::string& value);
+    bool SaveFailed(const std::string& reason);
+
+    std::string path;
+    std::map<std::string, std::string> values;  // what Load read, with this run's changes
+    std::set<std::string> changed;              // keys Set since the last Save
+    bool saveFailureReported = false;
+};

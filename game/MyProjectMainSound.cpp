@@ -1,0 +1,172 @@
+// What is heard when: the sounds of the play step, of each state and of the keys, and sound on/off.
+#include "game/MyProjectMain.h"
+
+#include "engine/SoundPlayer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Game time between the end of a game and the game-over screen's own sound, so that it follows
+// the sting or the fall instead of covering it.
+constexpr int EndSoundDelay = 600;  // ms
+constexpr const char* SoundSetting = "sound";  // "on" or "off" in the settings file
+constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4"
+constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
+
+}  // namespace
+
+void MyProjectMain::SetSoundOutput(std::unique_ptr<SoundOutput> output) {
+    sound = output ? std::move(output) : std::make_unique<SoundOutput>();
+    sound->SetMuted(muted);
+    buzzing = false;
+    switch (state) {
+    case GameState::Playing:
+        sound->PlayMusic(Sound::MusicPlay);
+        break;
+    case GameState::Paused:
+        sound->PlayMusic(Sound::MusicPlay);
+        sound->PauseLoops();
+        break;
+    case GameState::GameOver:
+        break;
+    default:
+        sound->PlayMusic(Sound::MusicCalm);
+        break;
+    }
+}
+
+void MyProjectMain::OpenSound() {
+    auto player = std::make_unique<SoundPlayer>(GetDataFolder());
+    player->Open();  // a player that could not open plays nothing; it has said why
+    SetSoundOutput(std::move(player));
+}
+
+void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
+    settings = std::move(file);
+    if (!settings)
+        return;
+    settings->Load();
+    SetMuted(settings->Get(SoundSetting, "on") == "off");
+    const std::string scale = settings->Get(ScaleSetting, "1");
+    const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
+    SetDisplay(oneDigit ? scale[0] - '0' : 1, settings->Get(FullScreenSetting, "off") == "on");
+}
+
+void MyProjectMain::ChooseDisplay(int scale, bool fullScreen) {
+    SetDisplay(scale, fullScreen);
+    if (!settings)
+        return;
+    const bool changed = settings->Set(ScaleSetting, std::to_string(GetDisplayScale())) &&
+                         settings->Set(FullScreenSetting, IsFullScreen() ? "on" : "off");
+    if (changed)
+        settings->Save();  // a failure has been reported; the choice still holds for this run
+}
+
+void MyProjectMain::SetMuted(bool mute) {
+    muted = mute;
+    sound->SetMuted(muted);
+}
+
+void MyProjectMain::ToggleSound() {
+    SetMuted(!muted);
+    if (settings && settings->Set(SoundSetting, muted ? "off" : "on"))
+        settings->Save();  // a failure has been reported; the choice still holds for this run
+}
+
+// The loops and the music of the state CreateObjects has just built.
+void MyProjectMain::StartSoundsOfState() {
+    if (buzzing) {
+        sound->StopBuzz();
+        buzzing = false;
+    }
+    endSoundTime = -1;
+    switch (state) {
+    case GameState::Playing:
+        sound->PlayMusic(Sound::MusicPlay);
+        break;
+    case GameState::GameOver:
+        sound->StopMusic();
+        endSound = leaderBoard != nullptr && score > leaderBoard->GetBest().GetScore() ? Sound::NewBest
+                                                                                      : Sound::GameOver;
+        endSoundTime = gameClock + EndSoundDelay;
+        break;
+    default:  // Menu and HighScores
+        sound->PlayMusic(Sound::MusicCalm);
+        break;
+    }
+}
+
+void MyProjectMain::PlayEndSoundWhenDue() {
+    if (endSoundTime < 0 || gameClock < endSoundTime)
+        return;
+    sound->Play(endSound);
+    endSoundTime = -1;
+}
+
+MyProjectMain::StepSoundState MyProjectMain::SoundStateBeforeStep() const {
+    StepSoundState before;
+    before.level = level;
+    if (field != nullptr && field->hero != nullptr) {
+        before.superJumpArmed = field->hero->IsSuperJumpArmed();
+        before.superJumpAvailable = field->hero->IsSuperJumpAvailable();
+    }
+    return before;
+}
+
+// A jump begins in the step whose time the hero takes as its start; it is a super jump when it
+// begins armed. Arming it on the way up changes the jump in flight: that has a sound of its own.
+void MyProjectMain::SoundsOfHero(const StepSoundState& before) {
+    const HeroObject& hero = *field->hero;
+    if (hero.GetJumpStartTime() == gameClock && !hero.IsLandingPending())
+        sound->Play(hero.IsSuperJumpArmed() ? Sound::SuperJump : Sound::Jump);
+    else if (hero.IsSuperJumpArmed() && !before.superJumpArmed)
+        sound->Play(Sound::SuperJumpArmed);
+}
+
+// The game has just been lost: fallen out of the bottom, or else stung.
+void MyProjectMain::SoundOfLoss() {
+    const bool fell = field->hero->GetBox().y > screenHeight;
+    sound->Play(fell ? Sound::Fall : Sound::Sting);
+}
+
+void MyProjectMain::SoundsOfClimb(const StepSoundState& before) {
+    if (level > before.level)
+        sound->Play(Sound::LevelUp);
+    if (field->hero->IsSuperJumpAvailable() && !before.superJumpAvailable)
+        sound->Play(Sound::SuperJumpAvailable);
+}
+
+// The buzz follows the active bee in the window nearest the hero, and stops when none is in view.
+void MyProjectMain::UpdateBuzz() {
+    const SDL_Rect hero = field->hero->GetBox();
+    const long heroX = hero.x + hero.w / 2;
+    const long heroY = hero.y + hero.h / 2;
+    long nearest = -1;
+    int beeX = 0;
+    for (const auto& bee : field->bees) {
+        if (!bee->IsActive())
+            continue;
+        const SDL_Rect box = bee->GetBox();
+        const int top = box.y;
+        const int bottom = box.y + box.h;
+        if (bottom <= 0 || top >= screenHeight)
+            continue;
+        const long dx = box.x + box.w / 2 - heroX;
+        const long dy = box.y + box.h / 2 - heroY;
+        const long distance = dx * dx + dy * dy;
+        if (nearest < 0 || distance < nearest) {
+            nearest = distance;
+            beeX = box.x + box.w / 2;
+        }
+    }
+    if (nearest < 0) {
+        if (buzzing)
+            sound->StopBuzz();
+        buzzing = false;
+        return;
+    }
+    const float balance = 2.0f * static_cast<float>(beeX) / static_cast<float>(std::max(1, screenWidth)) - 1.0f;
+    sound->Buzz(std::clamp(balance, -1.0f, 1.0f));
+    buzzing = true;
+}

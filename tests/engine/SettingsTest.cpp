@@ -1,0 +1,241 @@
+// The settings file: where it lives, reading it forgivingly, refusing damaged or unreadable files,
+// and replacing it safely without losing what a second copy of the game wrote.
+#include "engine/Settings.h"
+#include "../support/ScopedEnvironment.h"
+#include "../support/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+// Runs the action and returns the lines it wrote on standard error.
+template <typename Action>
+std::vector<std::string> ErrorLines(Action action) {
+    testing::internal::CaptureStderr();
+    action();
+    return Lines(testing::internal::GetCapturedStderr());
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+TEST(Settings, TheFileLivesUnderXdgConfigHomeOrElseUnderHomeDotConfig) {
+    struct Case {
+        const char* configHome;  // null: unset
+        const char* home;
+        std::string expected;    // "" : the password database's home folder decides
+    };
+    const Case cases[] = {
+        {"/x/cfg", "/h", "/x/cfg/trundlebeak/settings"},
+        {"/x/cfg", nullptr, "/x/cfg/trundlebeak/settings"},
+        {nullptr, "/h", "/h/.config/trundlebeak/settings"},
+        {"", "/h", "/h/.config/trundlebeak/settings"},
+        {"relative/cfg", "/h", "/h/.config/trundlebeak/settings"},
+        {nullptr, "relative", ""},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.configHome ? c.configHome : "(unset)") +
+                     " HOME=" + (c.home ? c.home : "(unset)"));
+        ScopedEnvironment environment;
+        environment.Set("XDG_CONFIG_HOME", c.configHome);
+        environment.Set("HOME", c.home);
+        const std::string path = Settings::DefaultPath();
+        if (!c.expected.empty()) {
+            EXPECT_EQ(path, c.expected);
+        } else {
+            // Never relative, never the working folder.
+            const std::string tail = "/.config/trundlebeak/settings";
+            if (!path.empty()) {
+                EXPECT_EQ(path[0], '/') << path;
+                ASSERT_GT(path.size(), tail.size());
+                EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+            }
+        }
+    }
+}
+
+TEST(Settings, SaveCreatesPrivateFoldersAndANewReaderFindsTheValue) {
+    WorkFolder folder;
+    const std::string path = folder.Path() + "/cfg/deeper/trundlebeak/settings";
+    Settings settings(path);
+    EXPECT_EQ(settings.Load(), Settings::FileState::Missing);
+    EXPECT_EQ(settings.Get("sound", "on"), "on");
+    ASSERT_TRUE(settings.Set("sound", "off"));
+    std::vector<std::string> errors = ErrorLines([&] { EXPECT_TRUE(settings.Save()); });
+    EXPECT_TRUE(errors.empty());
+
+    for (const char* made : {"/cfg", "/cfg/deeper", "/cfg/deeper/trundlebeak"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((folder.Path() + made).c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    // Nothing but the file itself is left in its folder: no temporary file.
+    EXPECT_EQ(FolderEntries(folder.Path() + "/cfg/deeper/trundlebeak"), std::vector<std::string>{"settings"});
+
+    Settings again(path);
+    EXPECT_EQ(again.Load(), Settings::FileState::Read);
+    EXPECT_EQ(again.Get("sound", "on"), "off");
+}
+
+TEST(Settings, ReadingForgivesSpacesCommentsAndWindowsLineEnds) {
+    WorkFolder folder;
+    folder.WriteFile("settings", "# mine\r\n\r\n  sound = off \r\n\tscale=2\nempty=\n");
+    Settings settings(folder.Path() + "/settings");
+    EXPECT_EQ(settings.Load(), Settings::FileState::Read);
+    EXPECT_EQ(settings.Get("sound", "on"), "off");
+    EXPECT_EQ(settings.Get("scale", "1"), "2");
+    EXPECT_EQ(settings.Get("empty", "x"), "");
+    EXPECT_EQ(settings.Get("absent", "x"), "x");
+}
+
+TEST(Settings, SavingKeepsOtherKeysAndWhatASecondCopyWroteSinceLoad) {
+    WorkFolder folder;
+    const std::string path = folder.Path() + "/trundlebeak/settings";
+    folder.WriteFile("trundlebeak/settings", "scale=2\nsound=on\n");
+    Settings first(path);
+    Settings second(path);
+    first.Load();
+    second.Load();
+
+    ASSERT_TRUE(second.Set("fullscreen", "yes"));
+    ASSERT_TRUE(second.Save());
+    ASSERT_TRUE(first.Set("sound", "off"));
+    ASSERT_TRUE(first.Save());
+
+    Settings reader(path);
+    ASSERT_EQ(reader.Load(), Settings::FileState::Read);
+    EXPECT_EQ(reader.Get("scale", ""), "2");
+    EXPECT_EQ(reader.Get("fullscreen", ""), "yes");
+    EXPECT_EQ(reader.Get("sound", ""), "off");
+    EXPECT_EQ(first.Get("fullscreen", ""), "yes") << "the saver now knows what the file holds";
+}
+
+TEST(Settings, ADamagedFileMeansTheDefaultsSaysSoOnceAndIsReplacedByTheNextSave) {
+    const std::string oversized(Settings::MaxFileSize + 1, '#');
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"a line without =", "sound off\n"},
+        {"no key", "=off\n"},
+        {"a key with a space", "so und=off\n"},
+        {"a control character", std::string("sound=of\x01") + "f\n"},
+        {"a NUL byte", std::string("sound=off\n\0\n", 11)},
+        {"binary bytes", "\x89PNG\r\n\x1a\n\xff\xfe"},
+        {"a good line after a bad one", "scale 2\nsound=off\n"},
+        {"more than the largest size", oversized},
+    };
+    for (const auto& [what, content] : damaged) {
+        SCOPED_TRACE(what);
+        WorkFolder folder;
+        folder.WriteFile("settings", content);
+        Settings settings(folder.Path() + "/settings");
+        Settings::FileState state = Settings::FileState::Read;
+        const auto errors = ErrorLines([&] { state = settings.Load(); });
+        EXPECT_EQ(state, Settings::FileState::Damaged);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("damaged"), std::string::npos) << errors[0];
+        EXPECT_EQ(settings.Get("sound", "on"), "on");
+
+        ASSERT_TRUE(settings.Set("sound", "off"));
+        EXPECT_TRUE(settings.Save());
+        Settings reader(folder.Path() + "/settings");
+        EXPECT_EQ(reader.Load(), Settings::FileState::Read);
+        EXPECT_EQ(reader.Get("sound", ""), "off");
+    }
+}
+
+TEST(Settings, AnUnreadableFileMeansTheDefaultsAndIsNeverReplaced) {
+    struct Case {
+        const char* what;
+        bool pipe;  // a named pipe (reading it must not wait for a writer), else a folder
+    };
+    for (const Case c : {Case{"a folder at the path", false}, Case{"a named pipe at the path", true}}) {
+        SCOPED_TRACE(c.what);
+        WorkFolder folder;
+        const std::string path = folder.Path() + "/settings";
+        if (c.pipe)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            fs::create_directory(path);
+        Settings settings(path);
+        Settings::FileState state = Settings::FileState::Read;
+        auto errors = ErrorLines([&] { state = settings.Load(); });
+        EXPECT_EQ(state, Settings::FileState::Unreadable);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("cannot be read"), std::string::npos) << errors[0];
+        EXPECT_EQ(settings.Get("sound", "on"), "on");
+
+        ASSERT_TRUE(settings.Set("sound", "off"));
+        errors = ErrorLines([&] {
+            EXPECT_FALSE(settings.Save());
+            EXPECT_FALSE(settings.Save());
+        });
+        EXPECT_EQ(errors.size(), 1u) << "a failing save says so once";
+        EXPECT_EQ(c.pipe ? fs::is_fifo(path) : fs::is_directory(path), true) << "left as it was";
+        EXPECT_EQ(FolderEntries(folder.Path()).size(), 2u) << "only assets/ and the settings path";
+    }
+}
+
+TEST(Settings, AFolderThatCannotBeMadeFailsTheSaveWithOneLine) {
+    WorkFolder folder;
+    folder.WriteFile("blocker", "a file where the folder should be\n");
+    Settings settings(folder.Path() + "/blocker/trundlebeak/settings");
+    EXPECT_EQ(settings.Load(), Settings::FileState::Missing);
+    ASSERT_TRUE(settings.Set("sound", "off"));
+    const auto errors = ErrorLines([&] { EXPECT_FALSE(settings.Save()); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Settings not saved"), std::string::npos) << errors[0];
+    EXPECT_EQ(folder.ReadFile("blocker"), "a file where the folder should be\n");
+    EXPECT_EQ(settings.Get("sound", "on"), "off") << "the choice still holds for this run";
+}
+
+TEST(Settings, KeysAndValuesTheFileCouldNotHoldAreRefused) {
+    Settings settings("");
+    EXPECT_TRUE(settings.Set("sound", "off"));
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"", "x"}, {"with space", "x"}, {"key=", "x"}, {"sound", "line\nbreak"},
+             {"sound", " padded"}, {std::string(Settings::MaxKeyLength + 1, 'k'), "x"},
+             {"sound", std::string(Settings::MaxValueLength + 1, 'v')}}) {
+        EXPECT_FALSE(settings.Set(key, value)) << key << "=" << value;
+    }
+    EXPECT_EQ(settings.Get("sound", ""), "off");
+}
+
+TEST(Settings, ASymbolicLinkIsFollowedAndStaysALink) {
+    WorkFolder folder;
+    folder.WriteFile("kept/elsewhere", "scale=3\n");
+    fs::create_directories(folder.Path() + "/trundlebeak");
+    fs::create_symlink(folder.Path() + "/kept/elsewhere", folder.Path() + "/trundlebeak/settings");
+    Settings settings(folder.Path() + "/trundlebeak/settings");
+    EXPECT_EQ(settings.Load(), Settings::FileState::Read);
+    ASSERT_TRUE(settings.Set("sound", "off"));
+    ASSERT_TRUE(settings.Save());
+    EXPECT_TRUE(fs::is_symlink(folder.Path() + "/trundlebeak/settings"));
+    const std::string kept = folder.ReadFile("kept/elsewhere");
+    EXPECT_NE(kept.find("scale=3\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("sound=off\n"), std::string::npos) << kept;
+}
