@@ -67,8 +67,13 @@ public:
     // Calls OnShutdown and frees the key table.
     void Shutdown();
 
-    // 1 while the key is held, 0 otherwise and for codes outside 0 to 323.
+    // 1 while the key is held, 0 otherwise and for codes outside 0 to 323. While keys are
+    // driven (DriveKeysFrom), the flag of the driving table instead.
     int IsKeyDown(int key) const;
+    // While `table` (KeyTableSize flags, borrowed: it must outlive its use) is set, IsKeyDown
+    // answers from it instead of from the keyboard, so that recorded keys drive the objects;
+    // real key events still reach keyTable and the key hooks. Null gives the keyboard back.
+    void DriveKeysFrom(const int* table) { drivenKeys = table; }
     void EraseObjects();
 
     // --- The objects drawn and advanced, in drawing order ---
@@ -144,6 +149,7 @@ private:
     template <typename Operation>
     void ForEachObject(Operation operation);
 
+    const int* drivenKeys = nullptr;  // see DriveKeysFrom
     std::function<int()> tickSource;
     PassWaiter passWaiter;
     std::function<void(int)> waiter;

@@ -30,6 +30,17 @@ CommandLine::CommandLine() {
              line.scoresOption = value;
              return std::string();
          }},
+        {"--replay", "FILE", "play back the game kept in the replay FILE, then exit",
+         [](CommandLine& line, const std::string& value) {
+             line.replayFile = value;
+             return std::string();
+         }},
+        {"--headless", "", "with --replay: play it back without a window, as fast as it goes,\n"
+                           "and print its score, level and last frame",
+         [](CommandLine& line, const std::string&) {
+             line.headless = true;
+             return std::string();
+         }},
     };
 }
 
@@ -47,7 +58,11 @@ std::string CommandLine::Usage() const {
         std::string left = option.name;
         if (option.argument[0] != '\0')
             left += std::string(" ") + option.argument;
-        usage += "  " + left + std::string(column + 2 - left.size(), ' ') + option.help + "\n";
+        // A help of several lines goes on under its first line.
+        std::string help = option.help;
+        for (size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', end + 1))
+            help.insert(end + 1, std::string(column + 4, ' '));
+        usage += "  " + left + std::string(column + 2 - left.size(), ' ') + help + "\n";
     }
     usage += "An option's argument may also follow an equals sign: --scores=FILE.\n\n"
              "Without --data-dir the data folder is $" + std::string(DataFolder::EnvironmentVariable) +
@@ -104,6 +119,9 @@ bool CommandLine::Read(int argc, const char* const argv[], const DataFolder::Sur
             return false;
         }
     }
+
+    if (headless && replayFile.empty())
+        return Refuse(err, "option '--headless' needs --replay FILE");
 
     std::string message;
     std::optional<DataFolder> found = DataFolder::Find(dataDirOption, scoresOption, surroundings, message);

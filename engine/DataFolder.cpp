@@ -145,6 +145,21 @@ DataFolder::File DataFolder::Named(const std::string& name) const {
     return file;
 }
 
+DataFolder::File DataFolder::Replays() const {
+    File replays;
+    if (scores.path.empty())
+        return replays;
+    const fs::path scorePath(scores.path);
+    const std::string name = scorePath.filename().string();
+    const std::string folderName = name == ScoreName ? std::string(ReplaysName) : name + "." + ReplaysName;
+    replays.path = (scorePath.parent_path() / folderName).string();
+    const fs::path shown(scores.shownName);
+    replays.shownName = (shown.parent_path() / folderName).string();
+    if (!scores.privateFolder.empty())
+        replays.privateFolder = replays.path;
+    return replays;
+}
+
 bool DataFolder::MakePrivateFolder(const std::string& folder) {
     if (folder.empty())
         return true;
