@@ -3,6 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "engine/PixelImage.h"
+#include "engine/ReplayFolder.h"
 #include "scores/ScoreEntry.h"
 
 #include <cstdio>
@@ -76,6 +77,7 @@ void MyProjectMain::BuildGameOverObjects() {
 void MyProjectMain::BuildHighScoreObjects() {
     leaderBoard->Load();
     leaderBoard->SortOnce();
+    MarkTableReplays();
     SetObjects({leaderBoard.get()});
 }
 
@@ -146,20 +148,28 @@ void MyProjectMain::SetPlayerName(const char* name) {
 }
 
 // Copies the box's text into playerName and offers the score to the table, which saves the file
-// when the score gets in.
+// when the score gets in; the game then keeps its replay.
 void MyProjectMain::EnterScore() {
     if (nameBox != nullptr) {
         std::strncpy(playerName, nameBox->GetText(), sizeof playerName - 1);
         playerName[sizeof playerName - 1] = '\0';
     }
-    leaderBoard->Submit(ScoreEntry(playerName, score));
+    const timespec since = ReplayFolder::Moment::Now().time;
+    if (leaderBoard->Submit(ScoreEntry(playerName, score)))
+        KeepRecordedGame(since);
 }
 
 void MyProjectMain::OnKeyDown(int key) {
+    if (IsWatching()) {
+        OnWatchKey(key);
+        return;
+    }
     if (nameBox != nullptr && nameBox->IsEditing()) {
         nameBox->HandleKey(key);
         return;
     }
+    if (state == GameState::HighScores && OnTableKey(key))
+        return;
     switch (key) {
     case Key::Enter:
         if (state == GameState::Menu || state == GameState::HighScores) {

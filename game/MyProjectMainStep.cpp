@@ -23,10 +23,20 @@ void MyProjectMain::Step() {
     if (tickTime < nextStepTime)
         return;
     // A paused game does not even take its turn, so the first pass after resuming steps at once.
-    if (state == GameState::Paused)
+    if (state == GameState::Paused) {
+        NotePaused();
         return;
-    gameClock += StepMs;
+    }
     nextStepTime = tickTime + StepMs;  // a late pass makes one step; missed steps are not made up
+    PlayOneStep();
+    if (WatchingFast())
+        PlayOneStep();
+}
+
+void MyProjectMain::PlayOneStep() {
+    gameClock += StepMs;
+    if (state == GameState::Playing && !TakeStepKeys())
+        return;
     AdvanceObjects(GetClock());
     if (state != GameState::Playing)
         return;
@@ -34,7 +44,7 @@ void MyProjectMain::Step() {
     CheckCollisions();
     if (state == GameState::GameOver) {
         // The lost hero is never drawn: the game-over screen replaces the play field at once.
-        CreateObjects();
+        GameLost();
         return;
     }
     ScrollScene();

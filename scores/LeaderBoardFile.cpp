@@ -184,7 +184,7 @@ void LeaderBoard::Reload(const FileLock& lock) {
     SortOnce();
 }
 
-void LeaderBoard::Submit(ScoreEntry entry) {
+bool LeaderBoard::Submit(ScoreEntry entry) {
     SortOnce();
     for (int attempt = 0; attempt < StoreAttempts; ++attempt) {
         const FileLock lock(scoreFile.path, lockWait);
@@ -193,19 +193,23 @@ void LeaderBoard::Submit(ScoreEntry entry) {
         Reload(lock);
         ScoreEntry& last = entries[entryCount - 1];
         if (entry.CompareScore(last) < 0)
-            return;  // not good enough: the file stays as it is
+            return false;  // not good enough: the file stays as it is
         last = entry;
         sorted = false;
         SortOnce();
-        if (lastLoad == LoadOutcome::Failed) {
-            SaveFailed();
-            return;
-        }
+        if (lastLoad == LoadOutcome::Failed)
+            return SaveFailed();
         const StoreOutcome stored = Store(lock);
         if (stored == StoreOutcome::Failed)
-            SaveFailed();
-        if (stored != StoreOutcome::Raced)
-            return;
+            return SaveFailed();
+        if (stored == StoreOutcome::Written)
+            return true;
     }
-    SaveFailed();
+    return SaveFailed();
+}
+
+std::string LeaderBoard::StoredName(const char* name) {
+    char word[ScoreEntry::NameSize] = "";
+    NameAsWord(name != nullptr ? name : "", word);
+    return word;
 }
