@@ -29,6 +29,7 @@ struct Climber {
     bool superJumps = true;
     int pauseAtScore = -1;  // pauses once, for a few passes, when the score reaches it
     int pausePasses = 0;    // passes left in that pause
+    int giveUpAtScore = -1; // from this score on it only holds the left arrow, until the hero falls
 
     void Play(TestGame& game) {
         if (pausePasses > 0) {
@@ -42,6 +43,15 @@ struct Climber {
             pauseAtScore = -1;
             pausePasses = 12;
             PushTap(Key::P);
+            return;
+        }
+        if (giveUpAtScore >= 0 && game.GetScore() >= giveUpAtScore) {
+            if (game.IsKeyDown(Right) != 0 || game.IsKeyDown(Space) != 0) {
+                PushKey(Right, false);
+                PushKey(Space, false);
+            }
+            if (game.IsKeyDown(Left) == 0)
+                PushKey(Left, true);
             return;
         }
         const SDL_Rect hero = game.Hero()->GetBox();
