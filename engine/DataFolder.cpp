@@ -146,15 +146,18 @@ DataFolder::File DataFolder::Named(const std::string& name) const {
 }
 
 DataFolder::File DataFolder::Replays() const {
+    // Beside the score file, named after it when it has a name of its own.
+    const auto beside = [](const std::string& scoreFile) {
+        const fs::path file(scoreFile);
+        const std::string name = file.filename().string();
+        return (file.parent_path() / (name == ScoreName ? std::string(ReplaysName) : name + "." + ReplaysName))
+            .string();
+    };
     File replays;
+    replays.shownName = beside(scores.shownName);
     if (scores.path.empty())
         return replays;
-    const fs::path scorePath(scores.path);
-    const std::string name = scorePath.filename().string();
-    const std::string folderName = name == ScoreName ? std::string(ReplaysName) : name + "." + ReplaysName;
-    replays.path = (scorePath.parent_path() / folderName).string();
-    const fs::path shown(scores.shownName);
-    replays.shownName = (shown.parent_path() / folderName).string();
+    replays.path = beside(scores.path);
     if (!scores.privateFolder.empty())
         replays.privateFolder = replays.path;
     return replays;
