@@ -30,13 +30,13 @@ CommandLine::CommandLine() {
              line.scoresOption = value;
              return std::string();
          }},
-        {"--replay", "FILE", "play back the game kept in the replay FILE, then exit",
+        {"--replay", "FILE", "play back the game kept in the replay FILE, print its score,\n"
+                             "level and last frame, and exit",
          [](CommandLine& line, const std::string& value) {
              line.replayFile = value;
              return std::string();
          }},
-        {"--headless", "", "with --replay: play it back without a window, as fast as it goes,\n"
-                           "and print its score, level and last frame",
+        {"--headless", "", "with --replay: without a window, as fast as it goes",
          [](CommandLine& line, const std::string&) {
              line.headless = true;
              return std::string();
@@ -66,7 +66,9 @@ std::string CommandLine::Usage() const {
     }
     usage += "An option's argument may also follow an equals sign: --scores=FILE.\n\n"
              "Without --data-dir the data folder is $" + std::string(DataFolder::EnvironmentVariable) +
-             ", else the installed one,\nelse the assets folder of the source tree.\n";
+             ", else the installed one,\nelse the assets folder of the source tree.\n\n"
+             "With --replay the exit status is 0 when the game ended as recorded, 1 when it played\n"
+             "differently, 2 when the file was refused, 3 when stopped before its end.\n";
     return usage;
 }
 

@@ -30,7 +30,7 @@ int ReplayCommand::Run(const CommandLine& commandLine, std::ostream& out, std::o
             game.SetTickSource([&ticks] { return ticks += Replay::StepMs; });
         const int started = game.Start("El Trundlebeak", 450, 640, nullptr, 16);
         if (started != 0)
-            return started;
+            return NotPlayed;  // Start has said why
         game.WatchReplay(std::move(replay), ReplayPlayer::AtEnd::Quit);
         game.Run();
         game.Shutdown();
