@@ -17,6 +17,11 @@ namespace {
 
 using Refusal = Replay::Refusal;
 
+// Every replay the game may write must be one it can read: the longest event line is
+// "2007200000 release right\n", 25 bytes, and the header takes far less than a kilobyte.
+static_assert(static_cast<size_t>(Replay::MaxEvents) * 25 + 1024 <= Replay::MaxFileSize,
+              "the largest replay written must fit in what the reader reads");
+
 // One meaningful line of the file: its number (from 1) and its text without the spaces around it.
 struct Line {
     int number = 0;
