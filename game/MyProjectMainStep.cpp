@@ -43,7 +43,8 @@ void MyProjectMain::PlayOneStep() {
 
     CheckCollisions();
     if (state == GameState::GameOver) {
-        // The lost hero is never drawn: the game-over screen replaces the play field at once.
+        // The lost hero is never drawn: the next screen (game over, or the table after a
+        // playback) replaces the play field at once.
         GameLost();
         return;
     }
