@@ -153,9 +153,10 @@ void BaseEngine::Shutdown() {
 }
 
 int BaseEngine::IsKeyDown(int key) const {
-    if (static_cast<unsigned>(key) >= KeyTableSize || !keyTable)
+    const int* table = drivenKeys != nullptr ? drivenKeys : keyTable.get();
+    if (static_cast<unsigned>(key) >= KeyTableSize || table == nullptr)
         return 0;
-    return keyTable[key];
+    return table[key];
 }
 
 void BaseEngine::DestroyObjects() {

@@ -82,8 +82,13 @@ public:
     // The window itself (the screen surface when the frame is shown 1:1); null before Start.
     SDL_Surface* GetWindowSurface() const { return window.GetWindow(); }
 
-    // 1 while the key is held, 0 otherwise and for codes outside 0 to 323.
+    // 1 while the key is held, 0 otherwise and for codes outside 0 to 323. While keys are
+    // driven (DriveKeysFrom), the flag of the driving table instead.
     int IsKeyDown(int key) const;
+    // While `table` (KeyTableSize flags, borrowed: it must outlive its use) is set, IsKeyDown
+    // answers from it instead of from the keyboard, so that recorded keys drive the objects;
+    // real key events still reach keyTable and the key hooks. Null gives the keyboard back.
+    void DriveKeysFrom(const int* table) { drivenKeys = table; }
     void EraseObjects();
 
     // --- The objects drawn and advanced, in drawing order ---
@@ -164,6 +169,7 @@ private:
     void ShowWholeFrame(bool asZeroSize);
     void ShowInWindow(SDL_Rect* areas, int count);
 
+    const int* drivenKeys = nullptr;  // see DriveKeysFrom
     std::function<int()> tickSource;
     PassWaiter passWaiter;
     ScaledWindow window;

@@ -47,6 +47,17 @@ CommandLine::CommandLine() {
              line.muteOption = true;
              return std::string();
          }},
+        {"--replay", "FILE", "play back the game kept in the replay FILE, print its score,\n"
+                             "level and last frame, and exit",
+         [](CommandLine& line, const std::string& value) {
+             line.replayFile = value;
+             return std::string();
+         }},
+        {"--headless", "", "with --replay: without a window, as fast as it goes",
+         [](CommandLine& line, const std::string&) {
+             line.headless = true;
+             return std::string();
+         }},
     };
 }
 
@@ -64,11 +75,17 @@ std::string CommandLine::Usage() const {
         std::string left = option.name;
         if (option.argument[0] != '\0')
             left += std::string(" ") + option.argument;
-        usage += "  " + left + std::string(column + 2 - left.size(), ' ') + option.help + "\n";
+        // A help of several lines goes on under its first line.
+        std::string help = option.help;
+        for (size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', end + 1))
+            help.insert(end + 1, std::string(column + 4, ' '));
+        usage += "  " + left + std::string(column + 2 - left.size(), ' ') + help + "\n";
     }
     usage += "An option's argument may also follow an equals sign: --scores=FILE.\n\n"
              "Without --data-dir the data folder is $" + std::string(DataFolder::EnvironmentVariable) +
-             ", else the installed one,\nelse the assets folder of the source tree.\n";
+             ", else the installed one,\nelse the assets folder of the source tree.\n\n"
+             "With --replay the exit status is 0 when the game ended as recorded, 1 when it played\n"
+             "differently, 2 when the file was refused, 3 when stopped before its end.\n";
     return usage;
 }
 
@@ -121,6 +138,9 @@ bool CommandLine::Read(int argc, const char* const argv[], const DataFolder::Sur
             return false;
         }
     }
+
+    if (headless && replayFile.empty())
+        return Refuse(err, "option '--headless' needs --replay FILE");
 
     std::string message;
     std::optional<DataFolder> found = DataFolder::Find(dataDirOption, scoresOption, surroundings, message);

@@ -21,8 +21,9 @@ public:
     // start. False when the program is to end with GetExitStatus(): 0 after --help (the usage on
     // `out`) or --version (the name and version on `out`), both of which end the reading at once;
     // 2 after an unknown option or other argument, an option without its argument or with one it
-    // takes none (the reason, then the usage, on `err`), or a data folder given that does not
-    // exist or is no folder (the reason on `err`). Nothing is drawn or opened either way.
+    // takes none, --headless without --replay (the reason, then the usage, on `err`), or a data
+    // folder given that does not exist or is no folder (the reason on `err`). Nothing is drawn
+    // or opened either way.
     bool Read(int argc, const char* const argv[], const DataFolder::Surroundings& surroundings,
               std::ostream& out, std::ostream& err);
 
@@ -34,6 +35,10 @@ public:
     // Whether --mute was given.
     bool GetMute() const { return muteOption; }
     const DataFolder& GetDataFolder() const { return dataFolder; }
+    // The replay file to play back instead of a game (--replay), "" when none; and whether to
+    // play it without a window (--headless, refused without --replay).
+    const std::string& GetReplayFile() const { return replayFile; }
+    bool IsHeadless() const { return headless; }
 
     // What --help prints.
     std::string Usage() const;
@@ -61,6 +66,8 @@ private:
     int scaleOption = 0;        // 0 when not given
     bool fullScreenOption = false;
     bool muteOption = false;
+    std::string replayFile;     // "" when not given
+    bool headless = false;
     int exitStatus = 0;
     DataFolder dataFolder;
 };

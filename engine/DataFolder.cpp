@@ -145,6 +145,24 @@ DataFolder::File DataFolder::Named(const std::string& name) const {
     return file;
 }
 
+DataFolder::File DataFolder::Replays() const {
+    // Beside the score file, named after it when it has a name of its own.
+    const auto beside = [](const std::string& scoreFile) {
+        const fs::path file(scoreFile);
+        const std::string name = file.filename().string();
+        return (file.parent_path() / (name == ScoreName ? std::string(ReplaysName) : name + "." + ReplaysName))
+            .string();
+    };
+    File replays;
+    replays.shownName = beside(scores.shownName);
+    if (scores.path.empty())
+        return replays;
+    replays.path = beside(scores.path);
+    if (!scores.privateFolder.empty())
+        replays.privateFolder = replays.path;
+    return replays;
+}
+
 bool DataFolder::MakePrivateFolder(const std::string& folder) {
     if (folder.empty())
         return true;

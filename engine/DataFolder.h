@@ -50,6 +50,7 @@ public:
     static constexpr const char* EnvironmentVariable = "TRUNDLEBEAK_DATA_DIR";
     static constexpr const char* FontName = "smileymonster.ttf";
     static constexpr const char* ScoreName = "high_scores.txt";
+    static constexpr const char* ReplaysName = "replays";
     // The score file of a game started with nothing set, below the working folder, and the name
     // a save to it is written to first.
     static constexpr const char* WorkingScoreFile = "assets/high_scores.txt";
@@ -83,6 +84,12 @@ public:
     File Font() const { return Named(FontName); }
     File Sound(const std::string& name) const { return Named("sounds/" + name); }
     const File& Scores() const { return scores; }
+    // The folder of the replays kept with the score file: replays/ beside it, or, for a score
+    // file with another name than high_scores.txt, <its name>.replays/ beside it, so that two
+    // tables in one folder never share (and prune) one folder of replays. Its path is empty when
+    // the score file has none. Its privateFolder is the folder itself when the score file's folder
+    // is the player's own (made with mode 0700), else empty (made as any new folder).
+    File Replays() const;
 
     const std::string& Folder() const { return folder; }
     Origin GetOrigin() const { return origin; }

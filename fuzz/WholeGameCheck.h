@@ -10,17 +10,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 // One whole game per run: a MyProjectMain on SDL's dummy driver, started once per process and
 // put back for every run exactly where Start leaves a new game (the menu, game clock 0, the
-// default name, no key held, a fresh score table; see StartOver), with a fixed seed and a clock
-// that moves 10 ms per main-loop pass, in the working directory (pictures and font in
-// its assets/, the high-score file removed first). Each byte of the script picks an action from
-// a table weighted towards the keys that move between the states, so that scripts reach play,
-// game over, name entry and the table; a few actions take the next byte as their argument. The
+// default name, no key held, no playback, a fresh score table; see StartOver), with a fixed seed
+// and a clock that moves 10 ms per main-loop pass, in the working directory (pictures and font in
+// its assets/, the high-score file and the replays removed first). Each byte of the script picks
+// an action from a table weighted towards the keys that move between the states, so that scripts
+// reach play, game over, name entry, the table and its replays; a few actions take the next byte
+// as their argument. The
 // script ends with a quit request. Every pass checks the state and the object array; after the
 // run, Run's result and the score file are checked. Shared by the fuzzer and the tests.
 class WholeGameCheck {
@@ -46,6 +48,8 @@ class WholeGameCheck {
         // Everything a run can change, back to what a new game has after Start: a run then
         // costs no new window and background (most of a fresh game's cost under the sanitizers).
         void StartOver() {
+            if (IsWatching())
+                OnKeyDown(Key::Escape);  // a run that ended in a playback
             exitCode = -1;
             std::fill(keyTable.get(), keyTable.get() + KeyTableSize, 0);
             tickTime = 0;
@@ -80,6 +84,8 @@ public:
         size = scriptSize;
         std::remove(LeaderBoard::FileName);
         std::remove(LeaderBoard::TempFileName);
+        std::error_code ignored;
+        std::filesystem::remove_all(DataFolder().Replays().path, ignored);
 
         // Made once and kept for the process (never freed: SDL and the fonts close at exit).
         static CheckedGame* shared = nullptr;
@@ -119,6 +125,8 @@ public:
 
     // Bit s is set when the state s was seen at the start of some pass.
     unsigned StatesSeen() const { return statesSeen; }
+    // A replay was being played back at the start of some pass.
+    bool PlaybackSeen() const { return playbackSeen; }
     int Passes() const { return passes; }
 
 private:
@@ -307,12 +315,21 @@ private:
         if (count != expected)
             Fail("state " + std::to_string(number) + " with " + std::to_string(count) +
                  " objects instead of " + std::to_string(expected));
-        if (game.GetClock() < lastClock)
-            Fail("the game clock went back");
+        // A replay plays at its own clock; the game's own clock goes on from where it was.
+        const bool watching = game.IsWatching();
+        playbackSeen = playbackSeen || watching;
+        if (!watching) {
+            if (game.GetClock() < lastOwnClock)
+                Fail("the game clock went back");
+            lastOwnClock = game.GetClock();
+        } else if (lastWatching && game.GetClock() < lastClock) {
+            Fail("the replay's clock went back");
+        }
         if (state == GameState::Paused && lastState == GameState::Paused && game.GetClock() != lastClock)
             Fail("the game clock moved during a pause");
         lastClock = game.GetClock();
         lastState = state;
+        lastWatching = watching;
     }
 
     // A file the game saved holds whole pairs, at most ten, best first.
@@ -362,8 +379,11 @@ private:
     bool quitPushed = false;
     int quitPass = 0;
     int lastClock = 0;
+    int lastOwnClock = 0;  // outside playbacks
+    bool lastWatching = false;
     GameState lastState = GameState::Menu;
     unsigned statesSeen = 0;
+    bool playbackSeen = false;
     CheckedGame* current = nullptr;
     std::string failure;
 };

@@ -6,13 +6,19 @@
 #include "engine/SoundOutput.h"
 #include "game/GameState.h"
 #include "game/PlayField.h"
+#include "game/Replay.h"
+#include "game/ReplayPlayer.h"
+#include "game/ReplayRecorder.h"
 #include "scores/LeaderBoard.h"
+#include "scores/ReplayShelf.h"
 #include "scores/TextInputObject.h"
 
 #include <SDL.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The engine subclass that is the game. It owns what each state shows (the play field while a
 // game is in play or paused, the name box at game over) and, in every state, a score table; the
@@ -21,7 +27,8 @@
 // Its sources are split by concern: MyProjectMainStates.cpp (states, keys, backgrounds, texts),
 // MyProjectMainPlayField.cpp (building a play field), MyProjectMainStep.cpp (the 10 ms step),
 // MyProjectMainRespawn.cpp (pebbles, meteors and skies coming back, bees), MyProjectMainSound.cpp
-// (what is heard when, and the sound on/off choice).
+// (what is heard when, and the sound on/off choice), MyProjectMainReplays.cpp (recording every game,
+// keeping it with its score, playing kept games back).
 class MyProjectMain : public BaseEngine {
 public:
     static constexpr int TextColour = 0x113344;
@@ -60,6 +67,17 @@ public:
     // Mutes or unmutes for this run, without writing the settings (the `s` key writes them).
     void SetMuted(bool mute);
     bool IsMuted() const { return muted; }
+    // Plays `replay` back through the game loop: a play field from its seed at its game clock,
+    // the hero driven by its keys step by step, the status bar as in play. The player's own keys
+    // then only steer the playback: p pauses it, m or Esc stops it, the right arrow held plays
+    // two steps per step. When the replayed game is lost, has run past its recorded end or is
+    // stopped, the game goes back to the table (AtEnd::BackToTable; a replay that played
+    // differently says so under it) or ends its loop (AtEnd::Quit). `tableRow` is the table's
+    // row it belongs to, -1 for none.
+    void WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int tableRow = -1);
+    bool IsWatching() const { return player != nullptr; }
+    // How the last playback ended; none before the first ends.
+    const std::optional<ReplayPlayer::Outcome>& GetReplayOutcome() const { return replayOutcome; }
 
     GameState GetState() const { return state; }
     int GetScore() const { return score; }
@@ -115,10 +133,42 @@ protected:
     void StartSoundsOfState();
     void PlayEndSoundWhenDue();
     void ToggleSound();
+    // Replays
+    const ReplayRecorder& Recorder() const { return recorder; }
+    // The replay file of each row of the table shown (path "" for none).
+    const ReplayShelf::Rows& TableReplays() const { return tableReplays; }
 
 private:
     void BuildGameOverObjects();
     void BuildHighScoreObjects();
+    // One step of game time: the clock, the objects and, in play, the play logic.
+    void PlayOneStep();
+
+    // Replays (MyProjectMainReplays.cpp)
+    // The seed of a new play field: the replay's while one is played back, else a new one from
+    // the seed source, whose game is then recorded from the current game clock.
+    unsigned SeedForNewField();
+    // Before a step of play, at its game clock: records the keys the hero is about to read, or
+    // puts the replay's into the driving key table. False when a replay has run past its
+    // recorded end: it has stopped, and the step must not run.
+    bool TakeStepKeys();
+    // A pass in which the game stays paused.
+    void NotePaused();
+    // The step lost the game: the recording ends, or the playback; then the next screen.
+    void GameLost();
+    // A playback in play with the right arrow held: one more step in this pass.
+    bool WatchingFast() const;
+    // A key pressed while a replay is played back: only the playback's own keys act.
+    void OnWatchKey(int key);
+    // A key pressed in the table: 1 to 9 and 0 play back the replay of rows 1 to 10. True when
+    // the key is one of them (a row without a replay then does nothing).
+    bool OnTableKey(int key);
+    // Finds the replays of the table's rows and marks them.
+    void MarkTableReplays();
+    // Keeps the game just entered into the table as a replay (a failure only prints why).
+    // `since`: when the score was about to be entered (see ReplayShelf::Prune).
+    void KeepRecordedGame(const timespec& since);
+    void StopWatching(const ReplayPlayer::Outcome& outcome);
 
     GameState state = GameState::Menu;
     int gameClock = 0;                // ms of game time; +10 per step in every state but Paused
@@ -136,4 +186,8 @@ private:
     bool buzzing = false;                // the buzz was asked for by the last play step
     int endSoundTime = -1;               // game clock at which the game-over sound is due; -1: none
     Sound endSound = Sound::GameOver;    // the game-over screen's sound: NewBest or GameOver
+    ReplayRecorder recorder;                 // the game in play, unless it is a playback
+    std::unique_ptr<ReplayPlayer> player;    // the replay played back, if any
+    ReplayShelf::Rows tableReplays;          // of the table shown
+    std::optional<ReplayPlayer::Outcome> replayOutcome;
 };

@@ -59,7 +59,7 @@ void MyProjectMain::BuildPlayField() {
     play.backgrounds[1] = std::make_unique<ScrollingBgObject>(this);
     play.backgrounds[1]->MoveTo(0, -screenHeight);
 
-    std::srand(seedSource());
+    std::srand(SeedForNewField());
 
     for (int j = 0; j < PlayField::MeteorCount; ++j) {
         int x = 0;

@@ -37,9 +37,9 @@ void MyProjectMain::SetSoundOutput(std::unique_ptr<SoundOutput> output) {
 }
 
 void MyProjectMain::OpenSound() {
-    auto player = std::make_unique<SoundPlayer>(GetDataFolder());
-    player->Open();  // a player that could not open plays nothing; it has said why
-    SetSoundOutput(std::move(player));
+    auto soundPlayer = std::make_unique<SoundPlayer>(GetDataFolder());
+    soundPlayer->Open();  // a player that could not open plays nothing; it has said why
+    SetSoundOutput(std::move(soundPlayer));
 }
 
 void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {

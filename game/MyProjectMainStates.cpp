@@ -3,6 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "engine/PixelImage.h"
+#include "engine/ReplayFolder.h"
 #include "scores/ScoreEntry.h"
 
 #include <cstdio>
@@ -77,6 +78,7 @@ void MyProjectMain::BuildGameOverObjects() {
 void MyProjectMain::BuildHighScoreObjects() {
     leaderBoard->Load();
     leaderBoard->SortOnce();
+    MarkTableReplays();
     SetObjects({leaderBoard.get()});
 }
 
@@ -147,14 +149,17 @@ void MyProjectMain::SetPlayerName(const char* name) {
 }
 
 // Copies the box's text into playerName and offers the score to the table, which saves the file
-// when the score gets in.
+// when the score gets in; the game then keeps its replay.
 void MyProjectMain::EnterScore() {
     if (nameBox != nullptr) {
         std::strncpy(playerName, nameBox->GetText(), sizeof playerName - 1);
         playerName[sizeof playerName - 1] = '\0';
     }
-    if (leaderBoard->Submit(ScoreEntry(playerName, score)))
+    const timespec since = ReplayFolder::Moment::Now().time;
+    if (leaderBoard->Submit(ScoreEntry(playerName, score))) {
         sound->Play(Sound::Saved);
+        KeepRecordedGame(since);
+    }
 }
 
 void MyProjectMain::TogglePause() {
@@ -174,7 +179,7 @@ void MyProjectMain::TogglePause() {
 // A window that loses the keyboard (another window chosen, or minimised) pauses a game in play,
 // as p does; getting the keyboard back leaves it paused.
 void MyProjectMain::OnFocusLost() {
-    if (state == GameState::Playing)
+    if (state == GameState::Playing && !IsWatching())
         TogglePause();
 }
 
@@ -184,6 +189,10 @@ void MyProjectMain::OnKeyDown(int key) {
         ChooseDisplay(GetDisplayScale(), !IsFullScreen());
         return;
     }
+    if (IsWatching()) {
+        OnWatchKey(key);
+        return;
+    }
     if (nameBox != nullptr && nameBox->IsEditing()) {
         const size_t length = std::strlen(nameBox->GetText());
         nameBox->HandleKey(key);  // Esc there ends the editing and puts the name back
@@ -191,6 +200,8 @@ void MyProjectMain::OnKeyDown(int key) {
             sound->Play(Sound::TypeTick);
         return;
     }
+    if (state == GameState::HighScores && OnTableKey(key))
+        return;
     const GameState before = state;
     switch (key) {
     case Key::Enter:

@@ -23,10 +23,20 @@ void MyProjectMain::Step() {
     if (tickTime < nextStepTime)
         return;
     // A paused game does not even take its turn, so the first pass after resuming steps at once.
-    if (state == GameState::Paused)
+    if (state == GameState::Paused) {
+        NotePaused();
         return;
-    gameClock += StepMs;
+    }
     nextStepTime = tickTime + StepMs;  // a late pass makes one step; missed steps are not made up
+    PlayOneStep();
+    if (WatchingFast())
+        PlayOneStep();
+}
+
+void MyProjectMain::PlayOneStep() {
+    gameClock += StepMs;
+    if (state == GameState::Playing && !TakeStepKeys())
+        return;
     const StepSoundState before = SoundStateBeforeStep();
     AdvanceObjects(GetClock());
     if (state == GameState::GameOver)
@@ -38,8 +48,9 @@ void MyProjectMain::Step() {
     CheckCollisions();
     if (state == GameState::GameOver) {
         SoundOfLoss();
-        // The lost hero is never drawn: the game-over screen replaces the play field at once.
-        CreateObjects();
+        // The lost hero is never drawn: the next screen (game over, or the table after a
+        // playback) replaces the play field at once.
+        GameLost();
         return;
     }
     ScrollScene();

@@ -1,6 +1,8 @@
-// The program's entry: reads the command line, then runs the game in its window until it quits.
+// The program's entry: reads the command line, then runs the game in its window until it quits
+// (or plays back the replay the command line names).
 #include "engine/CommandLine.h"
 #include "game/MyProjectMain.h"
+#include "game/ReplayCommand.h"
 
 #include <iostream>
 
@@ -9,6 +11,8 @@ int main(int argc, char* argv[]) {
     // --help, --version or a command line it cannot follow: it has printed why, and no window opens.
     if (!commandLine.Read(argc, argv, DataFolder::Surroundings::OfThisProcess(), std::cout, std::cerr))
         return commandLine.GetExitStatus();
+    if (!commandLine.GetReplayFile().empty())
+        return ReplayCommand::Run(commandLine, std::cout, std::cerr);
     int result = 0;
     {
         MyProjectMain game;

@@ -10,6 +10,10 @@ namespace {
 constexpr int RowSpacing = 35;    // pixels between the tops of two rows
 constexpr int NameColumn = 50;    // from the board's left edge to the name
 constexpr int ScoreColumn = 300;  // from the board's left edge to the score
+constexpr int MarkerColumn = 390; // from the board's left edge to a replay's marker
+constexpr Uint16 MarkerWidth = 8;   // px
+constexpr Uint16 MarkerHeight = 15; // px, an odd number so that the triangle has a tip row
+constexpr int NoticeFromBottom = 25;  // px from the window's bottom edge to the notice's top
 }  // namespace
 
 LeaderBoard::LeaderBoard(BaseEngine* owner)
@@ -78,5 +82,25 @@ void LeaderBoard::Draw() {
         engine->DrawText(x + NameColumn, top, row.name, RowColour);
         engine->DrawText(x + ScoreColumn, top, row.score, RowColour);
     }
+    for (int i = 0; i < entryCount; ++i) {
+        if (!replayRows[static_cast<size_t>(i)])
+            continue;
+        // A small triangle pointing right, "play": one column of pixels at a time, each a little
+        // shorter than the one before.
+        const SDL_Rect box = MarkerBox(i);
+        const int middle = box.y + box.h / 2;
+        for (int column = 0; column < box.w; ++column) {
+            const int reach = box.h / 2 - column;
+            engine->FillRect(box.x + column, middle - reach, box.x + column, middle + reach, MarkerColour);
+        }
+    }
+    if (!notice.empty())
+        engine->DrawText(x, engine->screenHeight - NoticeFromBottom, notice.c_str(), NoticeColour);
     RecordDrawnArea();
+}
+
+SDL_Rect LeaderBoard::MarkerBox(int index) const {
+    // Right of the scores (which end near x + 355) and inside the row's band on the table picture.
+    return SDL_Rect{static_cast<Sint16>(x + MarkerColumn), static_cast<Sint16>(y + RowSpacing * index + 2),
+                    MarkerWidth, MarkerHeight};
 }

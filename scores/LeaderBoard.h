@@ -5,6 +5,7 @@
 #include "engine/DisplayableObject.h"
 #include "scores/ScoreEntry.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -34,8 +35,21 @@ public:
     // How long Submit and Save wait for the file's lock (DefaultLockWait unless set).
     void SetLockWait(int milliseconds) { lockWait = milliseconds; }
 
-    // Draws the ten rows (rank, name, score), sorting first if needed.
+    // Draws the ten rows (rank, name, score), sorting first if needed; then a marker beside each
+    // row that has a replay, and the notice under the table, when there are any.
     void Draw() override;
+
+    // Which rows (by index, 0 the first) have a replay to watch, shown by a small triangle to the
+    // right of the row's score; the row texts stay where they are. None until set.
+    void SetReplayRows(const std::array<bool, EntryCount>& rows) { replayRows = rows; }
+    bool HasReplay(int index) const { return replayRows[static_cast<size_t>(index)]; }
+    // One line shown under the table (about 55 characters fit), "" for none.
+    void SetNotice(const std::string& text) { notice = text; }
+    const std::string& GetNotice() const { return notice; }
+    static constexpr int NoticeColour = 0x113344;
+    static constexpr int MarkerColour = 0xFF4B71;  // apart from the rows' texts, which need a font
+    // Where the marker of row `index` is drawn: its left column and top row, in window pixels.
+    SDL_Rect MarkerBox(int index) const;
 
     // Reads the file into the table (pairs of whitespace-separated words: name, then score), the
     // slots after the last pair left empty. Returns false, after its message and with the table
@@ -63,9 +77,12 @@ public:
     // keeps the table in memory, which takes the score while the save fails with its message.
     // When the lock cannot be had (held elsewhere for the whole lock wait, or not supported by
     // the file system) it says so in one line on standard error and does all of this without
-    // it, so the score still reaches the file. Returns true when the score got in and the file
-    // was written.
+    // it, so the score still reaches the file. Returns true when the score is in the table and
+    // the file was written with it.
     bool Submit(ScoreEntry entry);
+    // The name as Save writes it and Load reads it back: one word, an empty name as "--",
+    // whitespace inside a name as '_', at most 19 characters.
+    static std::string StoredName(const char* name);
     // Quicksort on the score, descending, over indices first..last inclusive.
     static void SortByScore(ScoreEntry* table, int first, int last);
 
@@ -109,4 +126,6 @@ private:
     bool sorted = false;
     int entryCount = EntryCount;
     ScoreEntry entries[EntryCount];  // after sorting, index 0 is the best
+    std::array<bool, EntryCount> replayRows{};
+    std::string notice;
 };

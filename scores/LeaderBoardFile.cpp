@@ -207,3 +207,9 @@ bool LeaderBoard::Submit(ScoreEntry entry) {
     }
     return SaveFailed();
 }
+
+std::string LeaderBoard::StoredName(const char* name) {
+    char word[ScoreEntry::NameSize] = "";
+    NameAsWord(name != nullptr ? name : "", word);
+    return word;
+}

@@ -63,7 +63,7 @@ cmake --build "$root/build-fuzz" -j"$jobs"
 fuzz_scratch="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$fuzz_scratch"' EXIT
 mkdir -p "$root/build-fuzz/findings"
-for fuzzer in high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer; do
+for fuzzer in high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer replay_file_fuzzer; do
     echo "-- $fuzzer for $fuzz_seconds s"
     mkdir -p "$fuzz_scratch/$fuzzer"
     cp "$root/fuzz/corpus/$fuzzer/"* "$fuzz_scratch/$fuzzer/"

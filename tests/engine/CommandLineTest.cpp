@@ -105,7 +105,8 @@ TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
         EXPECT_EQ(reading.err, "");
     }
     // The usage names every option with its argument.
-    for (const char* option : {"\n  --help ", "\n  --version ", "\n  --data-dir DIR ", "\n  --scores FILE "})
+    for (const char* option : {"\n  --help ", "\n  --version ", "\n  --data-dir DIR ", "\n  --scores FILE ",
+                               "\n  --replay FILE ", "\n  --headless "})
         EXPECT_NE(usage.find(option), std::string::npos) << option << " in\n" << usage;
 }
 
@@ -131,6 +132,10 @@ TEST(CommandLine, WhatItCannotFollowEndsWithStatusTwoAndTheReasonOnStandardError
         {{"--help=yes"}, "option '--help' takes no argument", true},
         {{"--version=1"}, "option '--version' takes no argument", true},
         {{"--data-dir", missing}, "the data folder '" + missing + "' (--data-dir) does not exist", false},
+        {{"--replay"}, "option '--replay' needs an argument: --replay FILE", true},
+        {{"--headless"}, "option '--headless' needs --replay FILE", true},
+        {{"--headless", "--scores", "kept.txt"}, "option '--headless' needs --replay FILE", true},
+        {{"--headless=yes", "--replay", "a.replay"}, "option '--headless' takes no argument", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -139,5 +144,40 @@ TEST(CommandLine, WhatItCannotFollowEndsWithStatusTwoAndTheReasonOnStandardError
         EXPECT_EQ(reading.status, 2);
         EXPECT_EQ(reading.out, "");
         EXPECT_EQ(reading.err, "trundlebeak: " + c.reason + "\n" + (c.withUsage ? usage : ""));
+    }
+}
+
+TEST(CommandLine, ReplayOptionsNameTheFileAndAskForAHeadlessRun) {
+    WorkFolder work;
+    fs::create_directories(work.Path() + "/build");
+    fs::create_directories(work.Path() + "/assets");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string replayFile;
+        bool headless;
+    };
+    const Case cases[] = {
+        {{}, "", false},
+        {{"--replay", "game.replay"}, "game.replay", false},
+        {{"--replay=game.replay", "--headless"}, "game.replay", true},
+        {{"--headless", "--replay", "--odd name.replay"}, "--odd name.replay", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const std::vector<const char*> argv = [&] {
+            std::vector<const char*> list{"trundlebeak"};
+            for (const std::string& argument : c.arguments)
+                list.push_back(argument.c_str());
+            return list;
+        }();
+        DataFolder::Surroundings surroundings;
+        surroundings.programFolder = work.Path() + "/build";
+        std::ostringstream out;
+        std::ostringstream err;
+        CommandLine commandLine;
+        EXPECT_TRUE(commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err));
+        EXPECT_EQ(commandLine.GetReplayFile(), c.replayFile);
+        EXPECT_EQ(commandLine.IsHeadless(), c.headless);
+        EXPECT_EQ(out.str() + err.str(), "");
     }
 }

@@ -240,3 +240,42 @@ TEST(DataFolderPrivateFolder, MakesEachMissingFolderWithModeSevenHundredAndLeave
     EXPECT_FALSE(underAFile);
     EXPECT_TRUE(DataFolder::MakePrivateFolder(""));
 }
+
+// Replays are kept beside the score file: in replays/ for the usual file name, in a folder named
+// after any other score file, private to the player exactly where the score file's folder is.
+TEST_F(DataFolderSearch, KeepsReplaysBesideTheScoreFile) {
+    struct Case {
+        const char* what;
+        std::string dataDir;
+        std::string scores;
+        Variables variables;
+        std::string path;
+        std::string shownName;
+        std::string privateFolder;
+    };
+    const Case cases[] = {
+        {"source tree", "", "", {}, At("tree/assets/replays"), "assets/replays", ""},
+        {"--data-dir", At("given"), "", {}, At("given/replays"), At("given/replays"), ""},
+        {"--scores of the usual name", "", At("given/high_scores.txt"), {}, At("given/replays"),
+         At("given/replays"), ""},
+        {"--scores of another name", "", At("given/mine.txt"), {}, At("given/mine.txt.replays"),
+         At("given/mine.txt.replays"), ""},
+        {"--scores in the working folder", "", "mine.txt", {}, "mine.txt.replays", "mine.txt.replays", ""},
+        {"installed", "", "", {{"XDG_DATA_HOME", "/data/p"}}, "/data/p/trundlebeak/replays",
+         "/data/p/trundlebeak/replays", "/data/p/trundlebeak/replays"},
+        {"installed without a home", "", "", {{"HOME", ""}}, "", "~/.local/share/trundlebeak/replays", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string message;
+        const std::string program = c.variables.empty() ? At("tree/build") : At("prefix/bin");
+        const auto found = DataFolder::Find(c.dataDir, c.scores, Around(c.variables, program, ""), message);
+        ASSERT_TRUE(found.has_value()) << message;
+        const DataFolder::File replays = found->Replays();
+        EXPECT_EQ(replays.path, c.path);
+        EXPECT_EQ(replays.shownName, c.shownName);
+        EXPECT_EQ(replays.privateFolder, c.privateFolder);
+    }
+    EXPECT_EQ(DataFolder().Replays().path, "assets/replays");
+    EXPECT_EQ(DataFolder().Replays().shownName, "assets/replays");
+}

@@ -364,7 +364,8 @@ class InstalledProgram : public testing::TestWithParam<InstalledCase> {};
 // game: from / with HOME only; with XDG_DATA_HOME, from a folder holding a decoy assets/ (a
 // one-colour menu picture and a table whose best score no game reaches). The pictures (the
 // installed menu picture replaced by the marker) and font come from the prefix, the score goes
-// to the player's own data folder, made with mode 0700, and nothing else is written anywhere.
+// to the player's own data folder, made with mode 0700, with the game's replay in replays/ (also
+// 0700), and nothing else is written anywhere.
 TEST_P(InstalledProgram, FindsItsDataFromItsOwnPlaceAndKeepsTheScoreInThePlayersFolder) {
     const InstalledCase& c = GetParam();
     WorkFolder work;
@@ -428,20 +429,29 @@ TEST_P(InstalledProgram, FindsItsDataFromItsOwnPlaceAndKeepsTheScoreInThePlayers
 
     // Made on the save, private to the player: every folder the game made.
     const std::vector<std::string> made = c.withXdgDataHome
-        ? std::vector<std::string>{xdg, xdg + "/trundlebeak"}
-        : std::vector<std::string>{home + "/.local", home + "/.local/share", home + "/.local/share/trundlebeak"};
+        ? std::vector<std::string>{xdg, xdg + "/trundlebeak", xdg + "/trundlebeak/replays"}
+        : std::vector<std::string>{home + "/.local", home + "/.local/share", home + "/.local/share/trundlebeak",
+                                   home + "/.local/share/trundlebeak/replays"};
     for (const std::string& madeFolder : made)
         EXPECT_EQ(ModeOf(madeFolder), 0700) << madeFolder;
 
-    // Nothing written anywhere else.
+    // Nothing written anywhere else: the scores and the game's replay, named after its entry.
     EXPECT_EQ(Listed(Differences(prefixBefore, Snapshot(prefix))), "");
     EXPECT_EQ(Listed(Differences(trapBefore, Snapshot(trap))), "");
+    const std::regex replay(name + "-[0-9]+-[0-9]{8}T[0-9]{6}\\.[0-9]{3}Z\\.replay\n$");
     if (c.withXdgDataHome) {
         EXPECT_EQ(Listed(Differences(homeBefore, Snapshot(home))), "");
-        EXPECT_EQ(Listed(Differences({}, Snapshot(xdg))), ".\ntrundlebeak\ntrundlebeak/high_scores.txt\n");
+        const std::string written = Listed(Differences({}, Snapshot(xdg)));
+        const std::string expected = ".\ntrundlebeak\ntrundlebeak/high_scores.txt\ntrundlebeak/replays\ntrundlebeak/replays/";
+        EXPECT_EQ(written.substr(0, expected.size()), expected);
+        EXPECT_TRUE(std::regex_match(written.substr(std::min(expected.size(), written.size())), replay)) << written;
     } else {
-        EXPECT_EQ(Listed(Differences(homeBefore, Snapshot(home))),
-                  ".\n.local\n.local/share\n.local/share/trundlebeak\n.local/share/trundlebeak/high_scores.txt\n");
+        const std::string written = Listed(Differences(homeBefore, Snapshot(home)));
+        const std::string expected = ".\n.local\n.local/share\n.local/share/trundlebeak\n"
+                                     ".local/share/trundlebeak/high_scores.txt\n.local/share/trundlebeak/replays\n"
+                                     ".local/share/trundlebeak/replays/";
+        EXPECT_EQ(written.substr(0, expected.size()), expected);
+        EXPECT_TRUE(std::regex_match(written.substr(std::min(expected.size(), written.size())), replay)) << written;
     }
     std::set<std::string> topAfter;
     for (const auto& entry : fs::directory_iterator("/"))

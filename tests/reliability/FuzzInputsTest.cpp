@@ -2,6 +2,7 @@
 // very checks the fuzzers make; and the file model those checks rely on.
 #include "fuzz/HighScoreDrawCheck.h"
 #include "fuzz/HighScoreFileCheck.h"
+#include "fuzz/ReplayFileCheck.h"
 #include "fuzz/WholeGameCheck.h"
 #include "../scores/ScoreTestSupport.h"
 #include "../support/WorkFolder.h"
@@ -101,6 +102,7 @@ TEST(WholeGameFuzzInputs, EveryCommittedInputPassesTheChecksAndTogetherTheyReach
     const std::vector<fs::path> inputs = InputsOf("whole_game_fuzzer");
     ASSERT_GE(inputs.size(), 3u) << "the seed corpus is missing";
     unsigned statesSeen = 0;
+    bool playbackSeen = false;
     for (const fs::path& input : inputs) {
         WorkFolder folder;
         folder.CopyAllAssets();
@@ -108,6 +110,24 @@ TEST(WholeGameFuzzInputs, EveryCommittedInputPassesTheChecksAndTogetherTheyReach
         WholeGameCheck check;
         EXPECT_EQ(check.Run(Data(bytes), bytes.size()), "") << input;
         statesSeen |= check.StatesSeen();
+        playbackSeen = playbackSeen || check.PlaybackSeen();
     }
     EXPECT_EQ(statesSeen, 0x1Fu) << "the seed scripts do not reach all five states";
+    EXPECT_TRUE(playbackSeen) << "no seed script plays a replay back";
+}
+
+TEST(ReplayFileFuzzInputs, EveryCommittedInputPassesTheChecksAndTheSeedsAreReadAndRefused) {
+    const std::vector<fs::path> inputs = InputsOf("replay_file_fuzzer");
+    ASSERT_GE(inputs.size(), 5u) << "the seed corpus is missing";
+    int read = 0;
+    for (const fs::path& input : inputs) {
+        const std::string bytes = Bytes(input);
+        EXPECT_EQ(ReplayFileCheck::Run(Data(bytes), bytes.size()), "") << input;
+        Replay replay;
+        std::string message;
+        read += Replay::Parse(bytes, replay, message) == Replay::Refusal::None ? 1 : 0;
+    }
+    // Seeds on both sides of the reader's judgement, so that fuzzing starts from both.
+    EXPECT_GE(read, 3);
+    EXPECT_LE(read, static_cast<int>(inputs.size()) - 3);
 }

@@ -1,0 +1,271 @@
+// The command-line player: the committed replays of real games play back to their scores (the
+// regression test of the whole game), and what cannot be played, or plays differently, says so.
+//
+// The committed replays (fixtures/replays/) are games of the scripted climber through the real
+// main loop, kept by the game itself when their scores were entered. To record them again after a
+// deliberate change of the play, run this test with TRUNDLE_RECORD_REPLAYS set to any value.
+#include "ReplayTestSupport.h"
+#include "engine/ReplayFolder.h"
+#include "game/Replay.h"
+#include "../support/WorkFolder.h"
+#include "../support/XvfbDisplay.h"
+
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace replaytest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string FixtureFolder = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/replays";
+
+// One committed game: its file, how it was played, and what it must reach.
+struct Fixture {
+    const char* file;
+    unsigned seed;
+    bool superJumps;   // the climber holds space (armed from level 5)
+    int pauseAtScore;  // pauses once there, -1 never
+    int giveUpAtScore; // lets the hero fall from there, -1 never
+    bool bees;         // a bee flies in it
+    bool superJump;    // a super jump is armed in it
+};
+
+const Fixture Fixtures[] = {
+    {"bees.replay", 9u, false, 300, -1, true, false},
+    {"super-jumps.replay", 3u, true, -1, -1, true, true},
+    {"short.replay", 4u, false, 20, 60, false, false},
+};
+
+// Plays the fixture's game through the real loop, enters its score and copies the replay the
+// game kept into the fixture folder.
+void Record(const Fixture& fixture) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    ScriptedGame game(fixture.seed);
+    game.passLimit = 60000;
+    ASSERT_EQ(game.StartHeadless(), 0);
+    Climber climber;
+    climber.superJumps = fixture.superJumps;
+    climber.pauseAtScore = fixture.pauseAtScore;
+    climber.giveUpAtScore = fixture.giveUpAtScore;
+    int lostAt = -1;
+    game.script = [&](ScriptedGame& g, int pass) {
+        if (pass == 3)
+            PushTap(Enter);
+        climber.Play(g);
+        if (g.GetState() == GameOver && lostAt < 0) {
+            Climber::ReleaseAll(g);
+            lostAt = pass;
+        }
+        if (lostAt >= 0 && pass == lostAt + 3)
+            PushTap(Key::H);
+        if (lostAt >= 0 && pass == lostAt + 6)
+            PushTap(Key::Q);
+    };
+    EXPECT_EQ(game.RunScript(), 0);
+    ASSERT_FALSE(game.hitLimit);
+    game.Shutdown();
+    const std::vector<ReplayFolder::Stored> kept = ReplayFolder(DataFolder().Replays()).List();
+    ASSERT_EQ(kept.size(), 1u);
+    fs::create_directories(FixtureFolder);
+    fs::copy_file(kept[0].path, FixtureFolder + "/" + fixture.file, fs::copy_options::overwrite_existing);
+}
+
+// What playing a replay back in the game shows on the way.
+struct Seen {
+    bool bee = false;
+    bool superJump = false;
+    ReplayPlayer::Outcome outcome;
+};
+
+Seen WatchInGame(const Replay& replay) {
+    Seen seen;
+    TestGame game;
+    EXPECT_EQ(game.StartHeadless(), 0);
+    game.WatchReplay(replay, ReplayPlayer::AtEnd::Quit);
+    for (int i = 0; i < Replay::MaxGameTime / Replay::StepMs && game.IsWatching(); ++i) {
+        game.StepOnce();
+        game.Render();  // as every pass of the loop does: the last frame is compared
+        if (game.GetState() == Playing) {
+            for (int b = 0; b < BeeCount; ++b)
+                seen.bee = seen.bee || game.Bee(b)->IsActive();
+            seen.superJump = seen.superJump || game.Hero()->IsSuperJumpArmed();
+        }
+    }
+    EXPECT_FALSE(game.IsWatching());
+    EXPECT_EQ(game.exitCode, 0);
+    if (game.GetReplayOutcome())
+        seen.outcome = *game.GetReplayOutcome();
+    game.Shutdown();
+    return seen;
+}
+
+std::string FixtureText(const char* file) {
+    return ReadWhole(FixtureFolder + "/" + file);
+}
+
+}  // namespace
+
+// The regression test of the whole game: each committed game, played by the real program
+// headless, ends as it ended when it was played, and reaches what it was kept for.
+TEST(CommittedReplays, PlayBackToTheirScoresInTheRealProgramAndReachWhatTheyWereKeptFor) {
+    if (std::getenv("TRUNDLE_RECORD_REPLAYS") != nullptr)
+        for (const Fixture& fixture : Fixtures)
+            Record(fixture);
+
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    for (const Fixture& fixture : Fixtures) {
+        SCOPED_TRACE(fixture.file);
+        const std::string path = FixtureFolder + "/" + fixture.file;
+        Replay replay;
+        std::string message;
+        ASSERT_EQ(Replay::Load(path, replay, message), Replay::Refusal::None) << message;
+
+        const ProgramRun run = RunProgram({"--replay", path, "--headless", "--data-dir", folder.Path() + "/assets"},
+                                          folder.Path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(ValueOf(run.out, "score"), std::to_string(replay.score));
+        EXPECT_EQ(ValueOf(run.out, "level"), std::to_string(replay.level));
+        EXPECT_EQ(ValueOf(run.out, "frame").size(), 16u) << run.out;
+
+        const Seen seen = WatchInGame(replay);
+        EXPECT_EQ(seen.outcome.verdict, ReplayPlayer::Outcome::Verdict::Matched) << seen.outcome.reason;
+        EXPECT_EQ(seen.outcome.score, replay.score);
+        char lastFrame[17] = "";
+        EXPECT_EQ(ValueOf(run.out, "frame"), FrameChecksum::Format(seen.outcome.lastFrame, lastFrame))
+            << "the program and the game show another last frame";
+        EXPECT_EQ(seen.bee, fixture.bees);
+        EXPECT_EQ(seen.superJump, fixture.superJump);
+    }
+}
+
+// Every file it cannot play is refused at once with the reason on standard error and status 2;
+// a game that plays differently from its file (another score, another seed) is told with status 1.
+TEST(ReplayCommand, RefusesWhatItCannotPlayAndTellsAGameThatPlaysDifferently) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    const std::string good = FixtureText("short.replay");
+    ASSERT_FALSE(good.empty());
+    Replay replay;
+    std::string message;
+    ASSERT_EQ(Replay::Parse(good, replay, message), Replay::Refusal::None) << message;
+
+    Replay otherScore = replay;
+    otherScore.score += 1;
+    Replay otherSeed = replay;
+    otherSeed.seed += 1;
+    folder.WriteFile("damaged.replay", "trund\n120\n");
+    folder.WriteFile("truncated.replay", good.substr(0, good.size() / 2));
+    folder.WriteFile("newer.replay", "trundlebeak replay\nversion 2\nwhatever comes in version 2\n");
+    folder.WriteFile("huge.replay", good);
+    ASSERT_EQ(truncate((folder.Path() + "/huge.replay").c_str(), 1L << 30), 0);
+    folder.WriteFile("other-score.replay", otherScore.Text());
+    folder.WriteFile("other-seed.replay", otherSeed.Text());
+    struct Case {
+        const char* file;
+        int status;
+        std::string err;  // the start of standard error after "trundlebeak: FILE: "
+    };
+    const Case cases[] = {
+        {"missing.replay", 2, "cannot be read: No such file or directory\n"},
+        {"damaged.replay", 2, "not a replay file (its first line is not 'trundlebeak replay')\n"},
+        {"truncated.replay", 2, ""},
+        {"newer.replay", 2, "written in replay format 2, newer than this game reads (1)\n"},
+        {"huge.replay", 2, "larger than a replay may be (4194304 bytes)\n"},
+        {"other-score.replay", 1, "played differently: " + std::to_string(replay.score) + " points, not " +
+                                      std::to_string(otherScore.score)},
+        {"other-seed.replay", 1, "played differently: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProgramRun run = RunProgram({"--replay", c.file, "--headless", "--data-dir", folder.Path() + "/assets"},
+                                          folder.Path());
+        EXPECT_EQ(run.status, c.status);
+        const std::string prefix = std::string("trundlebeak: ") + c.file + ": ";
+        EXPECT_EQ(run.err.substr(0, prefix.size() + c.err.size()), prefix + c.err);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(ValueOf(run.out, "score").empty(), c.status == 2) << run.out;
+    }
+    // The played-differently line names both builds.
+    const ProgramRun run = RunProgram({"--replay", "other-score.replay", "--headless", "--data-dir",
+                                       folder.Path() + "/assets"},
+                                      folder.Path());
+    EXPECT_NE(run.err.find("(recorded by El Trundlebeak " + replay.gameVersion + ", played by " +
+                           Replay::BuildVersion() + ")"),
+              std::string::npos)
+        << run.err;
+    // No file was written anywhere in the folder but the program's output.
+    EXPECT_FALSE(folder.Exists("assets/high_scores.txt"));
+    EXPECT_FALSE(folder.Exists("assets/replays"));
+}
+
+// In a real window the replay plays at the game's speed with the status bar shown; Esc stops it
+// (status 3); left alone it plays to its end and tells its score (status 0).
+TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
+    XvfbDisplay display;
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    const std::string replay = FixtureFolder + "/short.replay";
+    const std::vector<std::string> command{TRUNDLE_PROGRAM, "--replay", replay, "--data-dir",
+                                           folder.Path() + "/assets"};
+    const std::vector<std::string> environment{"TRUNDLEBEAK_DATA_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
+
+    {
+        const pid_t pid = display.Launch(command, folder.Path(), folder.Path() + "/stopped.txt", environment);
+        ASSERT_GT(pid, 0);
+        const std::string window = display.WaitForWindow("El Trundlebeak", 20000);
+        ASSERT_FALSE(window.empty()) << ReadWhole(folder.Path() + "/stopped.txt");
+        // The status bar of a game in play across the window's top.
+        const std::string shot = folder.Path() + "/shot.png";
+        bool barShown = false;
+        for (int attempt = 0; attempt < 50 && !barShown; ++attempt) {
+            XvfbDisplay::Sleep(100);
+            if (!display.Screenshot(shot))
+                continue;
+            SDL_Surface* picture = IMG_Load(shot.c_str());
+            barShown = picture != nullptr && PicturePixel(picture, 440, 2) == InGameDashboard::BarColour &&
+                       PicturePixel(picture, 2, 30) == InGameDashboard::BarColour;
+            if (picture != nullptr)
+                SDL_FreeSurface(picture);
+        }
+        EXPECT_TRUE(barShown);
+        display.Run("xdotool key --window " + window + " Escape");
+        const int status = XvfbDisplay::WaitForExit(pid, 20000);
+        if (status == -1) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        EXPECT_EQ(status, 3) << ReadWhole(folder.Path() + "/stopped.txt");
+        EXPECT_NE(ReadWhole(folder.Path() + "/stopped.txt").find("short.replay: stopped before its end\n"),
+                  std::string::npos);
+    }
+    {
+        const pid_t pid = display.Launch(command, folder.Path(), folder.Path() + "/played.txt", environment);
+        ASSERT_GT(pid, 0);
+        const int status = XvfbDisplay::WaitForExit(pid, 120000);
+        if (status == -1) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        Replay kept;
+        std::string message;
+        ASSERT_EQ(Replay::Load(replay, kept, message), Replay::Refusal::None);
+        const std::string output = ReadWhole(folder.Path() + "/played.txt");
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(ValueOf(output, "score"), std::to_string(kept.score)) << output;
+    }
+}

@@ -1,0 +1,169 @@
+// What the replay tests share: a scripted player that climbs, the frames of a game by its clock,
+// and the real program run on a replay file.
+#pragma once
+
+#include "GameTestSupport.h"
+#include "engine/FrameChecksum.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace replaytest {
+
+using namespace gametest;
+
+// A player that keeps the hero climbing: it steers towards the centre of the nearest pebble above
+// the hero's feet (or, while falling, the one just below them) and, when `superJumps`, holds the
+// space bar. It reads only where things are, so it takes the same decisions in every build that
+// plays the same. Keys go through SDL's queue, as a keyboard's would.
+struct Climber {
+    bool superJumps = true;
+    int pauseAtScore = -1;  // pauses once, for a few passes, when the score reaches it
+    int pausePasses = 0;    // passes left in that pause
+    int giveUpAtScore = -1; // from this score on it only holds the left arrow, until the hero falls
+
+    void Play(TestGame& game) {
+        if (pausePasses > 0) {
+            if (--pausePasses == 0)
+                PushTap(Key::P);
+            return;
+        }
+        if (game.GetState() != Playing)
+            return;
+        if (pauseAtScore >= 0 && game.GetScore() >= pauseAtScore) {
+            pauseAtScore = -1;
+            pausePasses = 12;
+            PushTap(Key::P);
+            return;
+        }
+        if (giveUpAtScore >= 0 && game.GetScore() >= giveUpAtScore) {
+            if (game.IsKeyDown(Right) != 0 || game.IsKeyDown(Space) != 0) {
+                PushKey(Right, false);
+                PushKey(Space, false);
+            }
+            if (game.IsKeyDown(Left) == 0)
+                PushKey(Left, true);
+            return;
+        }
+        const SDL_Rect hero = game.Hero()->GetBox();
+        const int feet = hero.y + hero.h;
+        const int centre = hero.x + hero.w / 2;
+        const bool falling = game.Hero()->GetMotion() == HeroMotion::Falling;
+        int bestX = centre;
+        int bestDistance = 1 << 30;
+        for (int i = 0; i < PebbleCount; ++i) {
+            const SDL_Rect pebble = game.Pebble(i)->GetBox();
+            const int rise = feet - pebble.y;
+            if (pebble.y < 40 || pebble.y > game.screenHeight)
+                continue;
+            const int distance = falling ? (rise < 0 ? -rise : 1000 + rise) : (rise > 20 ? rise : 2000 - rise);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                bestX = pebble.x + pebble.w / 2;
+            }
+        }
+        const bool goLeft = bestX < centre - 12;
+        const bool goRight = bestX > centre + 12;
+        if (game.IsKeyDown(Left) != (goLeft ? 1 : 0))
+            PushKey(Left, goLeft);
+        if (game.IsKeyDown(Right) != (goRight ? 1 : 0))
+            PushKey(Right, goRight);
+        if (superJumps && game.IsKeyDown(Space) == 0)
+            PushKey(Space, true);
+    }
+
+    // Lets go of every key the game holds.
+    static void ReleaseAll(TestGame& game) {
+        for (int key : {Left, Right, Space})
+            if (game.keyTable[key] != 0)
+                PushKey(key, false);
+    }
+};
+
+// The frame shown after each step of play, by the game clock of that step: what a pass sees
+// when it starts in play with a clock it has not seen yet.
+struct FramesByStep {
+    std::map<int, uint64_t> frames;
+    int lastClock = -1;
+
+    void Look(TestGame& game) {
+        if (game.GetState() != Playing || game.GetClock() == lastClock)
+            return;
+        lastClock = game.GetClock();
+        frames[lastClock] = FrameChecksum::Of(game);
+    }
+};
+
+// What the real program did.
+struct ProgramRun {
+    int status = -1;  // exit status, -1 when it did not end by itself within the time
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the program with `arguments` on SDL's dummy drivers, in the working folder `folder`, its
+// output kept in files there. A run that takes longer than `seconds` is ended.
+inline ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                             unsigned seconds = 120) {
+    ProgramRun run;
+    const std::string out = folder + "/program-out.txt";
+    const std::string err = folder + "/program-err.txt";
+    std::vector<std::string> command{TRUNDLE_PROGRAM};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(folder.c_str()) != 0 || outFile < 0 || errFile < 0 || dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0)
+            _exit(120);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("TRUNDLEBEAK_DATA_DIR");
+        alarm(seconds);  // kept across exec: a program that never ends is stopped
+        execv(argv[0], argv.data());
+        _exit(121);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = ReadWhole(out);
+    run.err = ReadWhole(err);
+    return run;
+}
+
+// The value of the line "<word> VALUE" in the program's output, "" when there is none.
+inline std::string ValueOf(const std::string& output, const std::string& word) {
+    const std::string start = word + " ";
+    size_t at = 0;
+    while (at < output.size()) {
+        const size_t end = output.find('\n', at);
+        const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.compare(0, start.size(), start) == 0)
+            return line.substr(start.size());
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return "";
+}
+
+}  // namespace replaytest
