@@ -207,3 +207,42 @@ TEST(ProgramDisplay, AnotherWindowTakingTheKeyboardPausesTheGameAndGivingItBackK
     program.Key("q");
     EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
 }
+
+TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
+    XvfbDisplay display(Screen);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    struct Case {
+        const char* name;
+        const char* settings;  // the file before the run; nullptr for none
+        std::vector<std::string> options;
+        int width, height;
+        const char* remembered;  // a line the file must hold after the run; nullptr for no file
+    };
+    const Case cases[] = {
+        {"no settings: the game's own size", nullptr, {}, 450, 640, nullptr},
+        {"a remembered scale", "sound=on\nscale=2\n", {}, 900, 1280, "scale=2"},
+        {"an option wins and becomes the choice", "scale=2\n", {"--scale", "1"}, 450, 640, "scale=1"},
+        {"a first choice by option", nullptr, {"--scale=2"}, 900, 1280, "scale=2"},
+        {"a damaged file means the defaults", "scale=2\nthis is not a setting\n", {}, 450, 640, nullptr},
+        {"a scale out of range means 1", "scale=9\n", {}, 450, 640, "scale=9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        if (c.settings != nullptr)
+            folder.WriteFile("config/trundlebeak/settings", c.settings);
+        Program program(display, folder, c.options);
+        ASSERT_FALSE(program.window.empty());
+        EXPECT_TRUE(program.WaitForGeometry(c.width, c.height));
+        program.Key("q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+        const std::string after = folder.ReadFile("config/trundlebeak/settings");
+        if (c.remembered != nullptr)
+            EXPECT_NE(after.find(std::string(c.remembered) + "\n"), std::string::npos) << after;
+        else if (c.settings == nullptr)
+            EXPECT_EQ(after, "") << "nothing was chosen, nothing written";
+        else
+            EXPECT_EQ(after, c.settings) << "a damaged file is left as it was";
+    }
+}
