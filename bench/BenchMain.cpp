@@ -35,9 +35,10 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: trundle_bench [Google Benchmark flags]   the suite, on the dummy video driver\n"
-                 "       trundle_bench --true-speed SECONDS [--silent]\n"
+                 "       trundle_bench --true-speed SECONDS [--silent] [--scale N]\n"
                  "                                                the real main loop in a real window (DISPLAY),\n"
-                 "                                                with sound (SDL_AUDIODRIVER, dummy if unset) unless --silent\n"
+                 "                                                with sound (SDL_AUDIODRIVER, dummy if unset) unless --silent,\n"
+                 "                                                N times as large (1 to 4, default 1)\n"
                  "       trundle_bench --key-latency SECONDS      keys pushed at random, timed until they act (DISPLAY)\n"
                  "       trundle_bench --passes SCENE COUNT       one scene COUNT times, for callgrind:\n"
                  "           valgrind --tool=callgrind --toggle-collect='bench::MeasuredPasses*' trundle_bench --passes SCENE COUNT\n"
@@ -81,12 +82,22 @@ int RunPasses(const char* name, int count) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--true-speed") == 0) {
         const double seconds = argc >= 3 ? std::atof(argv[2]) : 60.0;
-        const bool silent = argc >= 4 && std::strcmp(argv[3], "--silent") == 0;
-        if (seconds <= 0.0 || (argc >= 4 && !silent)) {
+        bool silent = false;
+        int scale = 1;
+        bool understood = seconds > 0.0;
+        for (int i = 3; i < argc && understood; ++i) {
+            if (std::strcmp(argv[i], "--silent") == 0)
+                silent = true;
+            else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+                scale = std::atoi(argv[++i]);
+            else
+                understood = false;
+        }
+        if (!understood || scale < 1 || scale > 4) {
             Usage();
             return 2;
         }
-        return bench::RunTrueSpeed(seconds, !silent);
+        return bench::RunTrueSpeed(seconds, !silent, scale);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--key-latency") == 0) {
         const double seconds = argc >= 3 ? std::atof(argv[2]) : 30.0;

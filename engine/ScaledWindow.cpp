@@ -67,25 +67,33 @@ void ScaledWindow::Enlarge(int left, int top, int right, int bottom) {
                                                   (offsetY + y * scale) * window->pitch) +
                       offsetX + left * scale;
         if (scale == 2) {
-            // The usual case, worth a loop of its own: four pixels in, eight out.
+            // The usual case, worth a loop of its own: four pixels in, eight out on each of the
+            // two window rows.
+            uint32_t* second = reinterpret_cast<uint32_t*>(reinterpret_cast<Uint8*>(first) + window->pitch);
             int x = 0;
 #if defined(__SSE2__)
             for (; x + 4 <= columns; x += 4) {
                 const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), _mm_unpacklo_epi32(four, four));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), _mm_unpackhi_epi32(four, four));
+                const __m128i low = _mm_unpacklo_epi32(four, four);
+                const __m128i high = _mm_unpackhi_epi32(four, four);
+                auto* a = reinterpret_cast<__m128i*>(first + 2 * x);
+                auto* b = reinterpret_cast<__m128i*>(second + 2 * x);
+                _mm_storeu_si128(a, low);
+                _mm_storeu_si128(a + 1, high);
+                _mm_storeu_si128(b, low);
+                _mm_storeu_si128(b + 1, high);
             }
 #endif
             for (; x < columns; ++x)
-                first[2 * x] = first[2 * x + 1] = source[x];
+                first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = source[x];
         } else {
             uint32_t* out = first;
             for (int x = 0; x < columns; ++x)
                 for (int k = 0; k < scale; ++k)
                     *out++ = source[x];
+            for (int k = 1; k < scale; ++k)
+                std::memcpy(reinterpret_cast<Uint8*>(first) + k * window->pitch, first, rowBytes);
         }
-        for (int k = 1; k < scale; ++k)
-            std::memcpy(reinterpret_cast<Uint8*>(first) + k * window->pitch, first, rowBytes);
         std::memcpy(shown.data() + static_cast<size_t>(y) * static_cast<size_t>(frameWidth) + left, source,
                     static_cast<size_t>(columns) * 4);
     }
