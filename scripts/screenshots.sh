@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/install-deps.sh"
 install_missing_packages "${BUILD_PACKAGES[@]}" xvfb xdotool imagemagick x11-utils
 
-build="${1:-$root/build}"
+build="$(realpath -m "${1:-$root/build}")"  # absolute: the game starts from another folder
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target trundlebeak -j"$(nproc)" >/dev/null
 
