@@ -164,10 +164,10 @@ public:
 };
 
 // A player that keeps the hero climbing: it steers towards the centre of the nearest pebble above
-// the hero's feet (or, while falling, the one just below them) and arms the super jump whenever
-// it may. It reads only where things are, so it takes the same decisions in every build that
+// the hero's feet (or, while falling, the one just below them) and, unless told not to, arms the
+// super jump whenever it may. It reads only where things are, so it takes the same decisions in every build that
 // plays the same.
-inline void SteerUpward(TestGame& game) {
+inline void SteerUpward(TestGame& game, bool superJumps = true) {
     const SDL_Rect hero = game.Hero()->GetBox();
     const int feet = hero.y + hero.h;
     const int centre = hero.x + hero.w / 2;
@@ -191,7 +191,7 @@ inline void SteerUpward(TestGame& game) {
         PushKey(Left, goLeft);
     if (game.IsKeyDown(Right) != (goRight ? 1 : 0))
         PushKey(Right, goRight);
-    if (game.IsKeyDown(Space) == 0)
+    if (superJumps && game.IsKeyDown(Space) == 0)
         PushKey(Space, true);
 }
 

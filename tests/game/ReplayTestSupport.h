@@ -54,31 +54,7 @@ struct Climber {
                 PushKey(Left, true);
             return;
         }
-        const SDL_Rect hero = game.Hero()->GetBox();
-        const int feet = hero.y + hero.h;
-        const int centre = hero.x + hero.w / 2;
-        const bool falling = game.Hero()->GetMotion() == HeroMotion::Falling;
-        int bestX = centre;
-        int bestDistance = 1 << 30;
-        for (int i = 0; i < PebbleCount; ++i) {
-            const SDL_Rect pebble = game.Pebble(i)->GetBox();
-            const int rise = feet - pebble.y;
-            if (pebble.y < 40 || pebble.y > game.screenHeight)
-                continue;
-            const int distance = falling ? (rise < 0 ? -rise : 1000 + rise) : (rise > 20 ? rise : 2000 - rise);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                bestX = pebble.x + pebble.w / 2;
-            }
-        }
-        const bool goLeft = bestX < centre - 12;
-        const bool goRight = bestX > centre + 12;
-        if (game.IsKeyDown(Left) != (goLeft ? 1 : 0))
-            PushKey(Left, goLeft);
-        if (game.IsKeyDown(Right) != (goRight ? 1 : 0))
-            PushKey(Right, goRight);
-        if (superJumps && game.IsKeyDown(Space) == 0)
-            PushKey(Space, true);
+        SteerUpward(game, superJumps);
     }
 
     // Lets go of every key the game holds.
