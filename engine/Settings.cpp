@@ -1,13 +1,14 @@
-// The settings file: where it lives, reading and checking it, and replacing it in one rename.
+// The settings file: where it lives, reading and checking it, and replacing it safely.
 #include "engine/Settings.h"
 
-#include <fcntl.h>
+#include "engine/DataFolder.h"
+#include "engine/SafeFileWriter.h"
+#include "engine/SmallFileReader.h"
+
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,32 +33,6 @@ std::string ParentOf(const std::string& file) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : file.substr(0, slash);
-}
-
-// Creates every missing folder of the path with mode 0700. True when the path is a folder.
-bool MakeFolders(const std::string& folder) {
-    for (size_t end = 1; end <= folder.size(); ++end) {
-        if (end < folder.size() && folder[end] != '/')
-            continue;
-        const std::string part = folder.substr(0, end);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool WriteAll(int fd, const std::string& content) {
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -106,41 +81,21 @@ Settings::FileState Settings::Read(const std::string& file, std::map<std::string
     found.clear();
     if (file.empty())
         return FileState::Missing;
-    // Non-blocking, so that a pipe at the path cannot hold the game up; only a regular file is read.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return FileState::Missing;
-        reason = std::strerror(errno);
+    // Never blocks on a pipe at the path; only a regular file is read, and no more than a
+    // settings file may hold.
+    const SmallFileReader::Result read = SmallFileReader::Read(file, MaxFileSize);
+    if (read.outcome == SmallFileReader::Outcome::Missing ||
+        (read.outcome == SmallFileReader::Outcome::Failed && read.error == ENOTDIR))
+        return FileState::Missing;
+    if (read.outcome == SmallFileReader::Outcome::Failed) {
+        reason = read.error == EINVAL ? "not a regular file" : std::strerror(read.error);
         return FileState::Unreadable;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        reason = "not a regular file";
-        return FileState::Unreadable;
+    if (read.cut) {
+        reason = "larger than " + std::to_string(MaxFileSize) + " bytes";
+        return FileState::Damaged;
     }
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            reason = std::strerror(errno);
-            ::close(fd);
-            return FileState::Unreadable;
-        }
-        if (got == 0)
-            break;
-        content.append(buffer, static_cast<size_t>(got));
-        if (content.size() > MaxFileSize) {
-            ::close(fd);
-            reason = "larger than " + std::to_string(MaxFileSize) + " bytes";
-            return FileState::Damaged;
-        }
-    }
-    ::close(fd);
+    const std::string& content = read.bytes;
 
     size_t start = 0;
     int lineNumber = 0;
@@ -205,13 +160,9 @@ bool Settings::Save() {
         return SaveFailed("there is no home folder to keep them in");
 
     // A symbolic link (a settings file kept elsewhere) is followed, and its target replaced.
-    std::string target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) != nullptr)
-            target = resolved;
-    }
+    std::string target = SafeFileWriter::FinalTarget(path);
+    if (target.empty())
+        target = path;
 
     std::map<std::string, std::string> merged;
     std::string reason;
@@ -221,35 +172,16 @@ bool Settings::Save() {
     for (const std::string& key : changed)
         merged[key] = values[key];
 
-    const std::string folder = ParentOf(target);
-    if (!MakeFolders(folder))
+    if (!DataFolder::MakePrivateFolder(ParentOf(target)))
         return SaveFailed(std::string("cannot create the folder (") + std::strerror(errno) + ")");
 
     std::string content = "# El Trundlebeak's settings, one key=value a line; the game rewrites this file.\n";
     for (const auto& [key, value] : merged)
         content += key + "=" + value + "\n";
-
-    std::string temporary = folder + "/.settings-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return SaveFailed(std::string("cannot write in the folder (") + std::strerror(errno) + ")");
-    const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return SaveFailed(std::string("cannot write the file (") + std::strerror(written ? errno : writeError) + ")");
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        return SaveFailed(std::string("cannot replace the file (") + std::strerror(renameError) + ")");
-    }
-    // The rename itself reaches the disk with the folder.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    const SafeFileWriter::Result written = SafeFileWriter::Write(target, content);
+    if (written.outcome == SafeFileWriter::Outcome::Failed ||
+        written.outcome == SafeFileWriter::Outcome::AlreadyExists)
+        return SaveFailed(std::string("cannot write the file (") + std::strerror(written.error) + ")");
     values = std::move(merged);
     changed.clear();
     return true;
