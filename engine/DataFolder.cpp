@@ -50,16 +50,10 @@ std::string Unusable(const std::string& folder, const char* givenBy) {
 
 // The installed game's score file: one per player, in their own data folder.
 DataFolder::File PlayerScoreFile(const DataFolder::Surroundings& surroundings) {
-    std::string base = surroundings.environment("XDG_DATA_HOME");
-    if (!IsAbsolute(base)) {
-        std::string home = surroundings.environment("HOME");
-        if (!IsAbsolute(home))
-            home = surroundings.accountHome;
-        if (!IsAbsolute(home)) {
-            // No home at all: the scores cannot be kept, and their messages say where they would be.
-            return {"", "~/.local/share/trundlebeak/" + std::string(DataFolder::ScoreName), ""};
-        }
-        base = home + "/.local/share";
+    const std::string base = DataFolder::PlayerFolder("XDG_DATA_HOME", ".local/share", surroundings);
+    if (base.empty()) {
+        // No home at all: the scores cannot be kept, and their messages say where they would be.
+        return {"", "~/.local/share/trundlebeak/" + std::string(DataFolder::ScoreName), ""};
     }
     const std::string folder = Tidy(base + "/trundlebeak");
     const std::string file = folder + "/" + DataFolder::ScoreName;
@@ -67,6 +61,16 @@ DataFolder::File PlayerScoreFile(const DataFolder::Surroundings& surroundings) {
 }
 
 }  // namespace
+
+std::string DataFolder::PlayerFolder(const char* variable, const char* inHome, const Surroundings& surroundings) {
+    const std::string base = surroundings.environment(variable);
+    if (IsAbsolute(base))
+        return base;
+    std::string home = surroundings.environment("HOME");
+    if (!IsAbsolute(home))
+        home = surroundings.accountHome;
+    return IsAbsolute(home) ? home + "/" + inHome : "";
+}
 
 DataFolder::DataFolder(std::string dataFolder, Origin foundBy, File scoreFile)
     : folder(std::move(dataFolder)), origin(foundBy), scores(std::move(scoreFile)) {}

@@ -73,6 +73,10 @@ public:
     static std::optional<DataFolder> Find(const std::string& dataDirOption, const std::string& scoresOption,
                                           const Surroundings& surroundings, std::string& message);
 
+    // One of the player's own base folders: the variable's value when it is an absolute path
+    // (XDG_DATA_HOME, XDG_CONFIG_HOME), else `inHome` below the home folder (HOME when absolute,
+    // else the account's); "" when there is no home folder at all.
+    static std::string PlayerFolder(const char* variable, const char* inHome, const Surroundings& surroundings);
     // Makes `folder` and its missing parents, each new one with mode 0700; folders that already
     // exist keep their mode. True when the folder is there at the end; an empty name is true.
     static bool MakePrivateFolder(const std::string& folder);

@@ -5,9 +5,6 @@
 #include "engine/SafeFileWriter.h"
 #include "engine/SmallFileReader.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +12,6 @@
 #include <utility>
 
 namespace {
-
-bool IsAbsolute(const char* path) {
-    return path != nullptr && path[0] == '/';
-}
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -40,17 +33,9 @@ std::string ParentOf(const std::string& file) {
 Settings::Settings(std::string filePath) : path(std::move(filePath)) {}
 
 std::string Settings::DefaultPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (IsAbsolute(config))
-        return std::string(config) + "/trundlebeak/settings";
-    const char* home = std::getenv("HOME");
-    if (!IsAbsolute(home)) {
-        const struct passwd* user = ::getpwuid(::getuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (!IsAbsolute(home))
-        return "";
-    return std::string(home) + "/.config/trundlebeak/settings";
+    const std::string base =
+        DataFolder::PlayerFolder("XDG_CONFIG_HOME", ".config", DataFolder::Surroundings::OfThisProcess());
+    return base.empty() ? "" : base + "/trundlebeak/settings";
 }
 
 bool Settings::ValidKey(const std::string& key) {
