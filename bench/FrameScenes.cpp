@@ -37,6 +37,13 @@ std::shared_ptr<BenchGame> PlayingGame(int scale = 1) {
     return game;
 }
 
+// One drawing pass of the whole window, as every pass of play draws.
+void DrawWholeWindow(BenchGame& game) {
+    game.redrawPending = true;
+    game.wholeRedraw = true;
+    game.Render();
+}
+
 struct Placed {
     SDL_Surface* picture = nullptr;
     SDL_Rect at{0, 0, 0, 0};  // x, y, and the size the game blits
@@ -161,9 +168,7 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
                           auto game = PlayingGame();
                           Scene scene;
                           scene.run = [g = game.get()] {
-                              g->redrawPending = true;
-                              g->wholeRedraw = true;
-                              g->Render();
+                              DrawWholeWindow(*g);
                           };
                           scene.state = game;
                           return scene;
@@ -176,9 +181,7 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
                           game->OpenSound();
                           Scene scene;
                           scene.run = [g = game.get()] {
-                              g->redrawPending = true;
-                              g->wholeRedraw = true;
-                              g->Render();
+                              DrawWholeWindow(*g);
                           };
                           scene.state = game;
                           return scene;
@@ -192,9 +195,7 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
                           Scene scene;
                           scene.run = [g = game.get()] {
                               g->StepOnce();
-                              g->redrawPending = true;
-                              g->wholeRedraw = true;
-                              g->Render();
+                              DrawWholeWindow(*g);
                           };
                           scene.state = game;
                           return scene;
@@ -208,9 +209,7 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
                           scene.run = [g = game.get()] {
                               for (const auto& sky : g->Field()->backgrounds)
                                   sky->ShiftDown(sky->GetY() > 0 ? -1 : 1);
-                              g->redrawPending = true;
-                              g->wholeRedraw = true;
-                              g->Render();
+                              DrawWholeWindow(*g);
                           };
                           scene.state = game;
                           return scene;
