@@ -68,6 +68,7 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
         defaultFont = fonts.GetFont(fontPath, fontSize);
 
     screen = window.Open(screenWidth, screenHeight, displayScale, displayFullScreen);
+    windowOpened = screen != nullptr;
     displayFullScreen = window.IsFullScreen();
     SDL_WM_SetCaption(caption, nullptr);
     if (!displayFullScreen)
@@ -180,7 +181,7 @@ void BaseEngine::OnFocusLost() {}
 
 bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
     scale = scale < 1 ? 1 : (scale > ScaledWindow::MaxScale ? ScaledWindow::MaxScale : scale);
-    if (screen == nullptr) {
+    if (!windowOpened) {
         displayScale = scale;
         displayFullScreen = fullScreen;
         return true;
@@ -190,11 +191,16 @@ bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
     if (fullScreen && !wasFullScreen)
         WindowPlacement::GetPosition(windowX, windowY);
     SDL_Surface* drawn = window.Open(screenWidth, screenHeight, scale, fullScreen);
-    if (drawn == nullptr) {
+    const bool changed = drawn != nullptr;
+    if (!changed) {
         std::fprintf(stderr, "Unable to change the window: %s\n", SDL_GetError());
         drawn = window.Open(screenWidth, screenHeight, oldScale, wasFullScreen);
-        if (drawn == nullptr)
-            return false;  // nothing can be shown any more; the loop goes on without a window
+        if (drawn == nullptr) {
+            // Nothing can be shown any more: the loop goes on drawing nowhere (every drawing
+            // primitive and SDL's own calls take a missing surface as nothing to do).
+            screen = nullptr;
+            return false;
+        }
         scale = oldScale;
     }
     screen = drawn;
@@ -205,7 +211,7 @@ bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
         WindowPlacement::MoveTo(windowX, windowY);
     redrawPending = true;
     wholeRedraw = true;
-    return drawn == screen && displayScale == scale;
+    return changed;
 }
 
 int BaseEngine::PrepareGame() {

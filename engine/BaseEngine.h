@@ -76,7 +76,6 @@ public:
     // window back where it was) and the next pass redraws the whole frame. Returns false, with
     // the window as it was, when the new one cannot be opened.
     bool SetDisplay(int scale, bool fullScreen);
-    bool ToggleFullScreen() { return SetDisplay(displayScale, !displayFullScreen); }
     int GetDisplayScale() const { return displayScale; }       // of the window mode
     bool IsFullScreen() const { return displayFullScreen; }
     // The window itself (the screen surface when the frame is shown 1:1); null before Start.
@@ -175,6 +174,7 @@ private:
     ScaledWindow window;
     int displayScale = 1;
     bool displayFullScreen = false;
+    bool windowOpened = false;  // Start opened the window: SetDisplay changes it from then on
     int windowX = 0;  // where the window was before full screen
     int windowY = 0;
     std::function<void(int)> waiter;

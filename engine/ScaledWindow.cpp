@@ -22,7 +22,6 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
     }
     frameWidth = width;
     frameHeight = height;
-    windowScale = std::clamp(requestedScale, 1, MaxScale);
     fullScreen = wantFullScreen;
     if (frame != nullptr) {
         SDL_FreeSurface(frame);
@@ -35,7 +34,7 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
         window = SDL_SetVideoMode(displayWidth, displayHeight, 32, SDL_SWSURFACE | SDL_FULLSCREEN);
     } else {
         fullScreen = false;  // asked for a window, or no display size known: a window it is
-        scale = windowScale;
+        scale = std::clamp(requestedScale, 1, MaxScale);
         window = SDL_SetVideoMode(width * scale, height * scale, 32, SDL_SWSURFACE);
     }
     if (window == nullptr)

@@ -38,8 +38,7 @@ public:
     // A point of the window in frame pixels (outside the frame it is clamped to its edge).
     void ToFrame(int& x, int& y) const;
 
-    int GetScale() const { return scale; }          // the factor in use
-    int GetWindowScale() const { return windowScale; }  // the factor of the window mode
+    int GetScale() const { return scale; }  // the factor in use
     bool IsFullScreen() const { return fullScreen; }
     SDL_Surface* GetWindow() const { return window; }
 
@@ -52,7 +51,6 @@ private:
     int frameWidth = 0;
     int frameHeight = 0;
     int scale = 1;
-    int windowScale = 1;
     bool fullScreen = false;
     int offsetX = 0;  // where the frame's corner is in the window
     int offsetY = 0;
