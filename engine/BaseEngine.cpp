@@ -6,6 +6,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -223,6 +224,19 @@ int BaseEngine::PrepareGame() {
 int BaseEngine::CreateObjects() {
     DestroyObjects();
     return 0;
+}
+
+void BaseEngine::RestartLoop() {
+    exitCode = -1;
+    if (keyTable)
+        std::fill(keyTable.get(), keyTable.get() + KeyTableSize, 0);
+    drivenKeys = nullptr;
+    tickTime = 0;
+    nextStepTime = 0;
+    mouseDownX = mouseDownY = mouseUpX = mouseUpY = mouseMoveX = mouseMoveY = 0;
+    updateRectCount = 0;
+    redrawPending = true;
+    wholeRedraw = true;
 }
 
 void BaseEngine::PaintBackground() {

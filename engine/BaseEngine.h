@@ -88,6 +88,7 @@ public:
     // answers from it instead of from the keyboard, so that recorded keys drive the objects;
     // real key events still reach keyTable and the key hooks. Null gives the keyboard back.
     void DriveKeysFrom(const int* table) { drivenKeys = table; }
+    const int* GetDrivingKeys() const { return drivenKeys; }
     void EraseObjects();
 
     // --- The objects drawn and advanced, in drawing order ---
@@ -154,6 +155,10 @@ public:
     bool screenLocked = false;         // Render holds the screen lock
 
 protected:
+    // Puts the loop's own state back where Start leaves it (no key held, the tick and step
+    // clocks at 0, nothing pending but a whole redraw, exitCode -1), for a game that starts
+    // over in the same window.
+    void RestartLoop();
     bool ScreenNeedsLock() const;
     // Releases the screen lock before a blit during a locked pass, and takes it again after.
     void UnlockForBlit();

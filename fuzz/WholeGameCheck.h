@@ -45,25 +45,10 @@ class WholeGameCheck {
             MyProjectMain::Render();
         }
 
-        // Everything a run can change, back to what a new game has after Start: a run then
-        // costs no new window and background (most of a fresh game's cost under the sanitizers).
-        void StartOver() {
-            if (IsWatching())
-                OnKeyDown(Key::Escape);  // a run that ended in a playback
-            exitCode = -1;
-            std::fill(keyTable.get(), keyTable.get() + KeyTableSize, 0);
-            tickTime = 0;
-            nextStepTime = 0;
-            mouseDownX = mouseDownY = mouseUpX = mouseUpY = mouseMoveX = mouseMoveY = 0;
-            updateRectCount = 0;
-            SetClock(0);
-            SetScore(0);
-            SetLevel(1);
-            SetPlayerName("trund");
-            PlacementRect() = SDL_Rect{0, 0, 0, 0};
-            ChangeState(GameState::Menu);  // a fresh score table, the menu's background
-            redrawPending = true;
-            wholeRedraw = true;
+        // Back to what a new game has after Start: a run then costs no new window and background
+        // (most of a fresh game's cost under the sanitizers).
+        void StartAgain() {
+            StartOver();
             lastDrawnState = GameState::Menu;
             passesSinceDraw = DrawEvery;
         }
@@ -95,7 +80,7 @@ public:
             shared->SetSeedSource([] { return Seed; });
             started = shared->Start("El Trundlebeak", 450, 640, nullptr, 16) == 0;
         } else if (started) {
-            shared->StartOver();
+            shared->StartAgain();
         }
         if (!started)
             return "the game did not start";

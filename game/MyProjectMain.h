@@ -24,11 +24,12 @@
 // game is in play or paused, the name box at game over) and, in every state, a score table; the
 // engine only borrows them for drawing and advancing.
 //
-// Its sources are split by concern: MyProjectMainStates.cpp (states, keys, backgrounds, texts),
-// MyProjectMainPlayField.cpp (building a play field), MyProjectMainStep.cpp (the 10 ms step),
-// MyProjectMainRespawn.cpp (pebbles, meteors and skies coming back, bees), MyProjectMainSound.cpp
-// (what is heard when, and the sound on/off choice), MyProjectMainReplays.cpp (recording every game,
-// keeping it with its score, playing kept games back).
+// Its sources are split by concern: MyProjectMainStates.cpp (every change of screen in one
+// routine, each state's objects, background, music and texts side by side, and the keys),
+// MyProjectMainStep.cpp (the 10 ms step: the play field's step and what the game does with its
+// report), MyProjectMainSound.cpp (what is heard when, and the player's sound and window
+// choices), MyProjectMainReplays.cpp (recording every game, keeping it with its score, playing
+// kept games back). The rules of play are the play field's (game/PlayField.h).
 class MyProjectMain : public BaseEngine {
 public:
     static constexpr int TextColour = 0x113344;
@@ -46,8 +47,14 @@ public:
     void Step() override;
     void DrawTexts() override;
 
-    // Where each new play field seeds rand(): the calendar time unless a test fixes it.
+    // Where each new play field takes its seed: the calendar time unless a test fixes it.
     void SetSeedSource(std::function<unsigned()> source);
+    // Puts the game back where Start leaves a new one: the menu with a fresh table, the clocks,
+    // score, level, offered name, mute choice and keys as they were then, no game recorded or
+    // played back, no playback's outcome. The window, data folder, sound output, settings and
+    // seed source stay. For tools that play many games in one process.
+    void StartOver();
+    int PrepareGame() override;
 
     // --- Sound ---
     // Where the game's sounds go: nowhere (a plain SoundOutput) until this is called; a null
@@ -80,8 +87,9 @@ public:
     const std::optional<ReplayPlayer::Outcome>& GetReplayOutcome() const { return replayOutcome; }
 
     GameState GetState() const { return state; }
-    int GetScore() const { return score; }
-    int GetLevel() const { return level; }
+    // Of the game in play, else of the last game.
+    int GetScore() const { return field != nullptr ? field->score : score; }
+    int GetLevel() const { return field != nullptr ? field->level : level; }
     const char* GetPlayerName() const { return playerName; }
 
 protected:
@@ -90,46 +98,26 @@ protected:
     PlayField* Field() const { return field.get(); }
     LeaderBoard* Board() const { return leaderBoard.get(); }
     TextInputObject* NameBox() const { return nameBox.get(); }
-    SDL_Rect& PlacementRect() { return placementRect; }
     void SetScore(int value) { score = value; }
     void SetLevel(int value) { level = value; }
     void SetClock(int value) { gameClock = value; }
     // Copies at most 19 characters.
     void SetPlayerName(const char* name);
 
-    // States and keys
+    // The one routine that changes the screen: it leaves the current state, writes the new one
+    // and enters it (see MyProjectMainStates.cpp). Playing and Paused go back and forth without
+    // a new play field; every other change builds the new state's objects afresh.
     void ChangeState(GameState newState);
     // p: a game in play pauses, a paused one goes on; nothing in the other states.
     void TogglePause();
     void EnterScore();
 
-    // Play field
+    // A new game: its play field, from a new seed (recorded) or the replay's, listed for drawing.
     void BuildPlayField();
-    float LevelFactor() const;
-    void PlacePebbleAboveTop(int& newX, int& newY);
-    void PlaceMeteorAboveTop(int& newX, int& newY);
 
-    // Play step
-    void CheckCollisions();
-    void ScrollScene();
-
-    // Respawn and bees
-    void RecyclePebbles();
-    void RecycleMeteors();
-    void WrapBackgrounds();
-    void UpdateBees();
-
-    // Sound: what the step compares with, taken before it.
-    struct StepSoundState {
-        bool superJumpArmed = false;
-        bool superJumpAvailable = false;
-        int level = 1;
-    };
-    StepSoundState SoundStateBeforeStep() const;
-    void SoundsOfHero(const StepSoundState& before);
-    void SoundOfLoss();
-    void SoundsOfClimb(const StepSoundState& before);
-    void UpdateBuzz();
+    // Sound
+    // The sounds of what the play step reported, in the order it found it.
+    void SoundsOfStep(const PlayField::Events& events);
     void StartSoundsOfState();
     void PlayEndSoundWhenDue();
     void ToggleSound();
@@ -139,19 +127,22 @@ protected:
     const ReplayShelf::Rows& TableReplays() const { return tableReplays; }
 
 private:
+    // Entering and leaving each state (MyProjectMainStates.cpp).
+    void LeaveState(GameState next);
+    void EnterState(GameState previous);
     void BuildGameOverObjects();
     void BuildHighScoreObjects();
-    // One step of game time: the clock, the objects and, in play, the play logic.
+    // One step of game time: the clock, the objects and, in play, the play field's step.
     void PlayOneStep();
 
     // Replays (MyProjectMainReplays.cpp)
     // The seed of a new play field: the replay's while one is played back, else a new one from
     // the seed source, whose game is then recorded from the current game clock.
     unsigned SeedForNewField();
-    // Before a step of play, at its game clock: records the keys the hero is about to read, or
-    // puts the replay's into the driving key table. False when a replay has run past its
-    // recorded end: it has stopped, and the step must not run.
-    bool TakeStepKeys();
+    // Before a step of play, at its game clock: the keys the hero reads, the player's (recorded)
+    // or the replay's. False when a replay has run past its recorded end: it has stopped, and
+    // the step must not run.
+    bool TakeStepKeys(PlayField::HeroKeys& keys);
     // A pass in which the game stays paused.
     void NotePaused();
     // The step lost the game: the recording ends, or the playback; then the next screen.
@@ -175,7 +166,6 @@ private:
     int score = 0;                    // scrolling steps of the current game
     int level = 1;                    // +1 every 200 points
     char playerName[20] = "trund";    // offered in the name box; at most 19 characters
-    SDL_Rect placementRect{0, 0, 0, 0};  // x, y: reference pebble; w: range of pebble x; h: gap bound
     std::unique_ptr<PlayField> field;          // Playing and Paused
     std::unique_ptr<TextInputObject> nameBox;  // GameOver
     std::unique_ptr<LeaderBoard> leaderBoard;  // made fresh by every CreateObjects
@@ -183,6 +173,7 @@ private:
     std::unique_ptr<SoundOutput> sound = std::make_unique<SoundOutput>();  // never null
     std::unique_ptr<Settings> settings;  // null: the sound choice is not remembered
     bool muted = false;
+    bool mutedAtStart = false;           // the mute choice when Start prepared the game
     bool buzzing = false;                // the buzz was asked for by the last play step
     int endSoundTime = -1;               // game clock at which the game-over sound is due; -1: none
     Sound endSound = Sound::GameOver;    // the game-over screen's sound: NewBest or GameOver

@@ -26,11 +26,13 @@ unsigned MyProjectMain::SeedForNewField() {
     return seed;
 }
 
-bool MyProjectMain::TakeStepKeys() {
+bool MyProjectMain::TakeStepKeys(PlayField::HeroKeys& keys) {
     if (player == nullptr) {
         // What the hero reads in this step, whatever changed the key table since the last one.
-        recorder.Sample(gameClock, IsKeyDown(Key::Left) != 0, IsKeyDown(Key::Right) != 0,
-                        IsKeyDown(Key::Space) != 0);
+        keys.left = IsKeyDown(Key::Left) != 0;
+        keys.right = IsKeyDown(Key::Right) != 0;
+        keys.superJump = IsKeyDown(Key::Space) != 0;
+        recorder.Sample(gameClock, keys.left, keys.right, keys.superJump);
         return true;
     }
     if (player->IsPastEnd(gameClock)) {
@@ -38,6 +40,10 @@ bool MyProjectMain::TakeStepKeys() {
         return false;
     }
     player->FeedStep(gameClock);
+    const int* recorded = player->Keys();
+    keys.left = recorded[Key::Left] != 0;
+    keys.right = recorded[Key::Right] != 0;
+    keys.superJump = recorded[Key::Space] != 0;
     return true;
 }
 
@@ -53,7 +59,7 @@ void MyProjectMain::GameLost() {
         return;
     }
     recorder.Finish(gameClock, score, level);
-    CreateObjects();
+    ChangeState(GameState::GameOver);
 }
 
 bool MyProjectMain::WatchingFast() const {
@@ -64,7 +70,7 @@ bool MyProjectMain::WatchingFast() const {
 void MyProjectMain::WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int tableRow) {
     player = std::make_unique<ReplayPlayer>(std::move(replay), atEnd, tableRow, gameClock);
     replayOutcome.reset();
-    DriveKeysFrom(player->Keys());
+    DriveKeysFrom(player->Keys());  // what the engine answers for keys is the replay's
     // The clock as it was when the game was played: bees weave by its value.
     gameClock = player->GetReplay().startClock;
     ChangeState(GameState::Playing);  // the play field from the replay's seed (SeedForNewField)
@@ -94,11 +100,7 @@ void MyProjectMain::StopWatching(const ReplayPlayer::Outcome& outcome) {
 
 void MyProjectMain::OnWatchKey(int key) {
     if (key == Key::P) {
-        if (state == GameState::Playing || state == GameState::Paused) {
-            state = state == GameState::Playing ? GameState::Paused : GameState::Playing;
-            field->dashboard->SetPaused(state == GameState::Paused);
-            redrawPending = true;
-        }
+        TogglePause();  // music and buzz held and let go as in a game
     } else if (key == Key::M || key == Key::Escape) {
         ReplayPlayer::Outcome stopped;
         stopped.verdict = ReplayPlayer::Outcome::Verdict::Stopped;

@@ -3,7 +3,6 @@
 
 #include "engine/SoundPlayer.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -104,69 +103,28 @@ void MyProjectMain::PlayEndSoundWhenDue() {
     endSoundTime = -1;
 }
 
-MyProjectMain::StepSoundState MyProjectMain::SoundStateBeforeStep() const {
-    StepSoundState before;
-    before.level = level;
-    if (field != nullptr && field->hero != nullptr) {
-        before.superJumpArmed = field->hero->IsSuperJumpArmed();
-        before.superJumpAvailable = field->hero->IsSuperJumpAvailable();
-    }
-    return before;
-}
-
-// A jump begins in the step whose time the hero takes as its start; it is a super jump when it
-// begins armed. Arming it on the way up changes the jump in flight: that has a sound of its own.
-void MyProjectMain::SoundsOfHero(const StepSoundState& before) {
-    const HeroObject& hero = *field->hero;
-    if (hero.GetJumpStartTime() == gameClock && !hero.IsLandingPending())
-        sound->Play(hero.IsSuperJumpArmed() ? Sound::SuperJump : Sound::Jump);
-    else if (hero.IsSuperJumpArmed() && !before.superJumpArmed)
+// A jump that begins armed is a super jump; arming it on the way up has a sound of its own. A
+// lost game is heard by how it was lost; a step that goes on may climb a level, unlock the super
+// jump and move the buzz to the bee nearest the hero (or stop it when none is in view).
+void MyProjectMain::SoundsOfStep(const PlayField::Events& events) {
+    if (events.jumped)
+        sound->Play(events.superJump ? Sound::SuperJump : Sound::Jump);
+    else if (events.superJumpArmed)
         sound->Play(Sound::SuperJumpArmed);
-}
-
-// The game has just been lost: fallen out of the bottom, or else stung.
-void MyProjectMain::SoundOfLoss() {
-    const bool fell = field->hero->GetBox().y > screenHeight;
-    sound->Play(fell ? Sound::Fall : Sound::Sting);
-}
-
-void MyProjectMain::SoundsOfClimb(const StepSoundState& before) {
-    if (level > before.level)
-        sound->Play(Sound::LevelUp);
-    if (field->hero->IsSuperJumpAvailable() && !before.superJumpAvailable)
-        sound->Play(Sound::SuperJumpAvailable);
-}
-
-// The buzz follows the active bee in the window nearest the hero, and stops when none is in view.
-void MyProjectMain::UpdateBuzz() {
-    const SDL_Rect hero = field->hero->GetBox();
-    const long heroX = hero.x + hero.w / 2;
-    const long heroY = hero.y + hero.h / 2;
-    long nearest = -1;
-    int beeX = 0;
-    for (const auto& bee : field->bees) {
-        if (!bee->IsActive())
-            continue;
-        const SDL_Rect box = bee->GetBox();
-        const int top = box.y;
-        const int bottom = box.y + box.h;
-        if (bottom <= 0 || top >= screenHeight)
-            continue;
-        const long dx = box.x + box.w / 2 - heroX;
-        const long dy = box.y + box.h / 2 - heroY;
-        const long distance = dx * dx + dy * dy;
-        if (nearest < 0 || distance < nearest) {
-            nearest = distance;
-            beeX = box.x + box.w / 2;
-        }
+    if (events.loss != PlayField::Loss::None) {
+        sound->Play(events.loss == PlayField::Loss::Fell ? Sound::Fall : Sound::Sting);
+        return;
     }
-    if (nearest < 0) {
+    if (events.levelReached)
+        sound->Play(Sound::LevelUp);
+    if (events.superJumpUnlocked)
+        sound->Play(Sound::SuperJumpAvailable);
+    if (!events.beeInView) {
         if (buzzing)
             sound->StopBuzz();
         buzzing = false;
         return;
     }
-    const float balance = 2.0f * static_cast<float>(beeX) / static_cast<float>(std::max(1, screenWidth)) - 1.0f;
-    sound->Buzz(std::clamp(balance, -1.0f, 1.0f));
+    sound->Buzz(events.beeBalance);
     buzzing = true;
 }

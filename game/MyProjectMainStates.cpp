@@ -30,12 +30,77 @@ void MyProjectMain::SetSeedSource(std::function<unsigned()> source) {
     seedSource = std::move(source);
 }
 
+int MyProjectMain::PrepareGame() {
+    mutedAtStart = muted;
+    return BaseEngine::PrepareGame();
+}
+
+void MyProjectMain::StartOver() {
+    player.reset();  // a playback in progress simply ends: no outcome, no message
+    recorder.Forget();
+    replayOutcome.reset();
+    tableReplays = {};
+    RestartLoop();
+    gameClock = 0;
+    score = 0;
+    level = 1;
+    SetPlayerName("trund");
+    SetMuted(mutedAtStart);
+    ChangeState(GameState::Menu);  // a fresh score table, the menu's background and music
+}
+
 void MyProjectMain::DestroyObjects() {
     BaseEngine::DestroyObjects();
     field.reset();
     nameBox.reset();
 }
 
+// --- Changing screens ---------------------------------------------------------------------
+//
+// Every change of state goes through ChangeState, and only it writes `state`. What each state
+// holds, shows and plays is set up when it is entered, here and in CreateObjects below:
+//   Menu        no object; the home picture; the calm music.
+//   Playing     a new play field (from any state but Paused); the play music.
+//   Paused      the game in play kept as it is, its dashboard showing the pause picture; the
+//               music and the buzz held. Leaving it for Playing lets them go on.
+//   GameOver    the name box; the game-over picture (or the new-best one); no music, then the
+//               game-over sound once the loss has been heard.
+//   HighScores  the table with the marks of the kept replays; the table picture; the calm music.
+// The texts of each state are drawn by DrawTexts, the backgrounds painted by PaintBackground.
+
+void MyProjectMain::ChangeState(GameState newState) {
+    const GameState previous = state;
+    LeaveState(newState);
+    state = newState;
+    EnterState(previous);
+}
+
+void MyProjectMain::LeaveState(GameState next) {
+    switch (state) {
+    case GameState::Paused:
+        if (next == GameState::Playing) {
+            field->dashboard->SetPaused(false);
+            sound->ResumeLoops();
+        }
+        break;
+    default:  // every other state is taken down by the next one's CreateObjects
+        break;
+    }
+}
+
+void MyProjectMain::EnterState(GameState previous) {
+    if (state == GameState::Playing && previous == GameState::Paused) {
+        redrawPending = true;  // the game goes on where it was
+    } else if (state == GameState::Paused) {
+        field->dashboard->SetPaused(true);
+        sound->PauseLoops();
+        redrawPending = true;
+    } else {
+        CreateObjects();
+    }
+}
+
+// Builds the current state from nothing: its objects, its background and its sounds.
 int MyProjectMain::CreateObjects() {
     DestroyObjects();
 
@@ -63,6 +128,13 @@ int MyProjectMain::CreateObjects() {
     redrawPending = true;
     wholeRedraw = true;
     return 0;
+}
+
+void MyProjectMain::BuildPlayField() {
+    field = std::make_unique<PlayField>(*this, SeedForNewField());
+    score = field->score;
+    level = field->level;
+    SetObjects(field->DrawingOrder());
 }
 
 void MyProjectMain::BuildGameOverObjects() {
@@ -139,11 +211,6 @@ void MyProjectMain::DrawTexts() {
     wholeRedraw = true;
 }
 
-void MyProjectMain::ChangeState(GameState newState) {
-    state = newState;
-    CreateObjects();
-}
-
 void MyProjectMain::SetPlayerName(const char* name) {
     std::snprintf(playerName, sizeof playerName, "%s", name != nullptr ? name : "");
 }
@@ -163,17 +230,10 @@ void MyProjectMain::EnterScore() {
 }
 
 void MyProjectMain::TogglePause() {
-    if (state == GameState::Paused) {
-        state = GameState::Playing;
-        field->dashboard->SetPaused(false);
-        sound->ResumeLoops();
-        redrawPending = true;
-    } else if (state == GameState::Playing) {
-        state = GameState::Paused;
-        field->dashboard->SetPaused(true);
-        sound->PauseLoops();
-        redrawPending = true;
-    }
+    if (state == GameState::Paused)
+        ChangeState(GameState::Playing);
+    else if (state == GameState::Playing)
+        ChangeState(GameState::Paused);
 }
 
 // A window that loses the keyboard (another window chosen, or minimised) pauses a game in play,

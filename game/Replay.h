@@ -46,7 +46,7 @@ struct Replay {
     };
 
     std::string gameVersion;  // of the build that recorded it; told, never checked
-    unsigned seed = 0;        // rand()'s seed for the play field
+    unsigned seed = 0;        // the play field's random seed
     int startClock = 0;       // ms, the game clock when the play field was built
     int endClock = 0;         // ms, the clock of the step in which the game was lost
     std::string name;         // the table entry's name, "" when not known

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/GameKeys.h"
+#include "game/GameRandom.h"
 #include "game/MyProjectMain.h"
 #include "../support/EngineHarness.h"
 #include "../support/KeyEvents.h"
@@ -54,19 +55,33 @@ public:
 
     using MyProjectMain::Board;
     using MyProjectMain::ChangeState;
-    using MyProjectMain::CheckCollisions;
     using MyProjectMain::Field;
     using MyProjectMain::NameBox;
-    using MyProjectMain::PlacementRect;
     using MyProjectMain::SetClock;
-    using MyProjectMain::SetLevel;
     using MyProjectMain::SetPlayerName;
-    using MyProjectMain::SetScore;
-    using MyProjectMain::RecycleMeteors;
-    using MyProjectMain::RecyclePebbles;
-    using MyProjectMain::ScrollScene;
-    using MyProjectMain::UpdateBees;
-    using MyProjectMain::WrapBackgrounds;
+
+    // The score and level of the game, and of its play field when one is in play.
+    void SetScore(int value) {
+        MyProjectMain::SetScore(value);
+        if (Field() != nullptr)
+            Field()->score = value;
+    }
+    void SetLevel(int value) {
+        MyProjectMain::SetLevel(value);
+        if (Field() != nullptr)
+            Field()->level = value;
+    }
+
+    // The parts of the play field's step, called one at a time.
+    PlayField::Loss CheckCollisions() { return Field()->CheckCollisions(); }
+    void ScrollScene() { Field()->ScrollScene(); }
+    void RecyclePebbles() { Field()->RecyclePebbles(); }
+    void RecycleMeteors() { Field()->RecycleMeteors(); }
+    void WrapBackgrounds() { Field()->WrapBackgrounds(); }
+    void UpdateBees() { Field()->UpdateBees(); }
+    SDL_Rect& PlacementRect() { return Field()->placementRect; }
+    // Starts the play field's random sequence again from `seed` (see Draws).
+    void Seed(unsigned seed) { Field()->Random().Seed(seed); }
 
     int StartHeadless() { return harness::StartEngine(*this); }
 
@@ -116,12 +131,13 @@ public:
     harness::ManualClock clock;
 };
 
-// The values rand() gives after srand(seed), in order: the draws a game makes can be replayed.
+// The draws of the game's random sequence after `seed`, in order: the draws a game makes can be
+// replayed.
 inline std::vector<int> Draws(unsigned seed, int count) {
-    std::srand(seed);
+    GameRandom random(seed);
     std::vector<int> values;
     for (int i = 0; i < count; ++i)
-        values.push_back(std::rand());
+        values.push_back(random.Next());
     return values;
 }
 

@@ -3,6 +3,7 @@
 #include "ReplayTestSupport.h"
 #include "engine/ReplayFolder.h"
 #include "game/Replay.h"
+#include "../support/DiskAudio.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -432,4 +433,54 @@ TEST(Replays, EnteringAScoreKeepsItsReplayAndRemovesThoseOfEntriesThatFellOut) {
               std::string::npos);
     EXPECT_EQ(folder.ReadFile(ReplaysFolder), "not a folder");
     game.Shutdown();
+}
+
+// Pausing is pausing, whether the game is played or watched: on SDL's disk driver the play music
+// is heard before p and nothing after it (past the mixer's buffer), and it comes back with p.
+TEST(Replays, PausingAPlaybackHoldsTheMusicAsPausingAGameDoes) {
+    for (const bool watching : {false, true}) {
+        SCOPED_TRACE(watching ? "a playback" : "a game");
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        std::filesystem::remove_all(folder.Path() + "/assets/sounds");
+        folder.CopySounds({"music-play.ogg"});  // only the play music: anything heard is it
+        folder.WriteFile("assets/high_scores.txt", "trund\n0\n");
+        DiskAudio disk(folder.Path() + "/out.raw");
+        const size_t second = DiskAudio::BytesPerSecond;
+        const size_t margin = second / 4;  // what the mixer had queued when p came
+
+        testing::internal::CaptureStderr();
+        TestGame game;
+        ASSERT_EQ(game.StartHeadless(), 0);
+        game.OpenSound();
+        if (watching) {
+            KeepMadeUpReplay("trund", 0, 5u);
+            game.ChangeState(HighScores);
+            game.Press(KeyOfRow(0));
+            ASSERT_TRUE(game.IsWatching());
+        } else {
+            game.Press(Enter);
+        }
+        ASSERT_EQ(game.GetState(), Playing);
+        game.Steps(3);
+        const size_t playing = disk.Size();
+        ASSERT_TRUE(disk.WaitForSize(playing + second / 2));
+        EXPECT_GT(DiskAudio::Peak(disk.Samples(playing, playing + second / 2)), 1000) << "the music in play";
+
+        game.Press(Key::P);
+        ASSERT_EQ(game.GetState(), Paused);
+        const size_t paused = disk.Size();
+        ASSERT_TRUE(disk.WaitForSize(paused + margin + second));
+        EXPECT_EQ(DiskAudio::Peak(disk.Samples(paused + margin, paused + margin + second)), 0) << "paused";
+
+        game.Press(Key::P);
+        ASSERT_EQ(game.GetState(), Playing);
+        EXPECT_EQ(game.IsWatching(), watching);
+        const size_t resumed = disk.Size();
+        ASSERT_TRUE(disk.WaitForSize(resumed + margin + second / 2));
+        EXPECT_GT(DiskAudio::Peak(disk.Samples(resumed + margin, resumed + margin + second / 2)), 1000)
+            << "the music goes on";
+        game.Shutdown();
+        testing::internal::GetCapturedStderr();
+    }
 }

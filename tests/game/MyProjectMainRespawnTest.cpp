@@ -117,7 +117,7 @@ TEST(Respawn, PebblesBelowTheWindowGoAboveTheTopOneWithTheGapOfTheLevel) {
             game.Pebble(16)->MoveTo(100, 700);
 
             const std::vector<int> draws = Draws(seed, 4);
-            std::srand(seed);
+            game.Seed(seed);
             game.RecyclePebbles();
 
             // Chained: pebble 2 above pebble 20, then pebble 16 above pebble 2.
@@ -148,7 +148,7 @@ TEST(Respawn, MeteorsBelowTheWindowGoAboveTheTopOne) {
     game.Meteor(3)->MoveTo(40, 640);  // stays
 
     const std::vector<int> draws = Draws(77, 2);
-    std::srand(77);
+    game.Seed(77);
     game.RecycleMeteors();
 
     EXPECT_EQ(game.Meteor(1)->GetX(), draws[0] % 410 + 1);
@@ -226,7 +226,7 @@ TEST(Respawn, BeesStartAboveTheTopPebbleAndTheSecondIsSpacedFromTheFirst) {
     game.SetLevel(level);
     game.Field()->topPebble->MoveTo(100, -120);
     const std::vector<int> draws = Draws(seed, 3);
-    std::srand(seed);
+    game.Seed(seed);
     game.UpdateBees();
 
     ASSERT_TRUE(game.Bee(0)->IsActive());
@@ -253,7 +253,7 @@ TEST(Respawn, ABeeFollowingOneInTheWindowStartsFurtherUp) {
     game.Field()->topPebble->MoveTo(100, -120);
     game.Bee(0)->Activate(SDL_Rect{0, 340, 0, 0});  // flying at y 300, inside the window
     const std::vector<int> draws = Draws(seed, 2);
-    std::srand(seed);
+    game.Seed(seed);
     game.UpdateBees();
 
     EXPECT_EQ(game.Bee(0)->GetY(), 300);  // an active bee takes no draw and stays

@@ -99,11 +99,11 @@ TEST(PlayStep, FallingHeroLandsExactlyInsideTheLandingWindow) {
         game.Hero()->SetMotion(c.motion);
         const int landTimeBefore = game.Hero()->GetLandTime();
 
-        game.CheckCollisions();
+        const PlayField::Loss loss = game.CheckCollisions();
 
         EXPECT_EQ(game.Field()->standingPebble == game.Pebble(7), c.lands);
         EXPECT_EQ(game.Hero()->GetLandTime(), c.lands ? 5000 : landTimeBefore);
-        EXPECT_EQ(game.GetState(), Playing);
+        EXPECT_EQ(loss, PlayField::Loss::None);
         game.Shutdown();
     }
 }
@@ -159,9 +159,9 @@ TEST(PlayStep, ActiveBeeTouchingTheBodyEndsTheGameUnlessTheSuperJumpIsArmed) {
             game.Bee(1)->Activate(SDL_Rect{0, 0, 0, 0});
         game.Bee(1)->MoveTo(c.bx, c.by);
 
-        game.CheckCollisions();
+        const PlayField::Loss loss = game.CheckCollisions();
 
-        EXPECT_EQ(game.GetState(), c.hits ? GameOver : Playing);
+        EXPECT_EQ(loss, c.hits ? PlayField::Loss::Stung : PlayField::Loss::None);
         EXPECT_EQ(game.Hero()->GetMotion(), c.hits ? HeroMotion::Dead : HeroMotion::Rising);
         game.Shutdown();
     }
@@ -179,8 +179,8 @@ TEST(PlayStep, HeroIsLostOnlyBelowTheBottomRow) {
         StartPlaying(game);
         game.Hero()->MoveTo(100, c.y);
         game.Hero()->SetMotion(HeroMotion::Falling);
-        game.CheckCollisions();
-        EXPECT_EQ(game.GetState(), c.lost ? GameOver : Playing);
+        const PlayField::Loss loss = game.CheckCollisions();
+        EXPECT_EQ(loss, c.lost ? PlayField::Loss::Fell : PlayField::Loss::None);
         EXPECT_EQ(game.Hero()->GetMotion(), c.lost ? HeroMotion::Dead : HeroMotion::Falling);
         game.Shutdown();
     }

@@ -1,8 +1,8 @@
 // Respawning at the end of a play step: pebbles, meteors and the sky move back above the window,
 // sliding pebbles start and stop, and bees are sent in and taken out.
-#include "game/MyProjectMain.h"
+#include "game/PlayField.h"
 
-#include <cstdlib>
+#include "engine/BaseEngine.h"
 
 namespace {
 
@@ -18,64 +18,62 @@ bool IsAboveWindow(const SDL_Rect& box) {
 
 }  // namespace
 
-void MyProjectMain::RecyclePebbles() {
-    PlayField& play = *field;
-    for (const auto& owned : play.pebbles) {
+void PlayField::RecyclePebbles() {
+    for (const auto& owned : pebbles) {
         PebbleObject* pebble = owned.get();
         const SDL_Rect box = pebble->GetBox();
         if (IsAboveWindow(box)) {
             // A slide starts out of sight, and only once the previous sliding pebble has gone.
-            if (!pebble->IsSliding() && !play.slidingPebbleOnWay && std::rand() % SlideChance == 0) {
+            if (!pebble->IsSliding() && !slidingPebbleOnWay && random.Next() % SlideChance == 0) {
                 pebble->StartSliding();
-                ++play.slidingPebbleCount;
-                play.slidingPebbleOnWay = true;
+                ++slidingPebbleCount;
+                slidingPebbleOnWay = true;
             }
-        } else if (box.y > screenHeight) {
+        } else if (box.y > engine.screenHeight) {
             if (pebble->IsSliding()) {
                 pebble->StopSliding();
-                --play.slidingPebbleCount;
-                play.slidingPebbleOnWay = false;
+                --slidingPebbleCount;
+                slidingPebbleOnWay = false;
             }
             int x = 0;
             int y = 0;
             PlacePebbleAboveTop(x, y);
             pebble->MoveTo(x, y);
-            play.topPebble = pebble;
+            topPebble = pebble;
         }
     }
 }
 
-void MyProjectMain::RecycleMeteors() {
-    for (const auto& meteor : field->meteors) {
-        if (meteor->GetBox().y > screenHeight) {
+void PlayField::RecycleMeteors() {
+    for (const auto& meteor : meteors) {
+        if (meteor->GetBox().y > engine.screenHeight) {
             int x = 0;
             int y = 0;
             PlaceMeteorAboveTop(x, y);
             meteor->MoveTo(x, y);
-            field->topMeteor = meteor.get();
+            topMeteor = meteor.get();
         }
     }
 }
 
 // Keeps the two window-high backgrounds stacked, so that the window stays covered.
-void MyProjectMain::WrapBackgrounds() {
-    auto& backgrounds = field->backgrounds;
-    if (backgrounds[0]->GetY() > screenHeight)
-        backgrounds[0]->MoveTo(0, backgrounds[1]->GetY() - screenHeight);
-    if (backgrounds[1]->GetY() > screenHeight)
-        backgrounds[1]->MoveTo(0, backgrounds[0]->GetY() - screenHeight);
+void PlayField::WrapBackgrounds() {
+    const int height = engine.screenHeight;
+    if (backgrounds[0]->GetY() > height)
+        backgrounds[0]->MoveTo(0, backgrounds[1]->GetY() - height);
+    if (backgrounds[1]->GetY() > height)
+        backgrounds[1]->MoveTo(0, backgrounds[0]->GetY() - height);
 }
 
-void MyProjectMain::UpdateBees() {
-    auto& bees = field->bees;
+void PlayField::UpdateBees() {
     for (size_t i = 0; i < bees.size(); ++i) {
         ObstacleObject* bee = bees[i].get();
         if (!bee->IsActive()) {
-            const int n = std::rand();
+            const int n = random.Next();
             if ((n % level) % 3 == 0) {
-                SDL_Rect start = field->topPebble->GetBox();
+                SDL_Rect start = topPebble->GetBox();
                 if (i > 0 && bees[i - 1]->IsActive()) {
-                    const int spacing = std::rand() % BeeSpacingRange + BeeSpacingMin;
+                    const int spacing = random.Next() % BeeSpacingRange + BeeSpacingMin;
                     const SDL_Rect previous = bees[i - 1]->GetBox();
                     if (IsAboveWindow(previous))
                         start.y = DisplayableObject::BoxCoordinate(start.y + spacing - previous.y);
@@ -85,7 +83,7 @@ void MyProjectMain::UpdateBees() {
                 bee->Activate(start);
             }
         }
-        if (bee->IsActive() && bee->GetBox().y > screenHeight)
+        if (bee->IsActive() && bee->GetBox().y > engine.screenHeight)
             bee->Deactivate();
     }
 }
