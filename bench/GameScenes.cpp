@@ -4,7 +4,7 @@
 #include "bench/BenchStage.h"
 #include "bench/GameScenes.h"
 #include "engine/PictureCache.h"
-#include "engine/SoundPlayer.h"
+#include "game/GameSoundPlayer.h"
 #include "scores/LeaderBoard.h"
 
 #include <SDL.h>
@@ -168,11 +168,11 @@ void AddGameScenes(std::vector<SceneMaker>& scenes) {
                           // What the program adds to its start: the audio device opened and
                           // every sound loaded (the effects decoded whole, the music opened for
                           // streaming); the last player is closed outside the timing.
-                          auto player = std::make_shared<std::unique_ptr<SoundPlayer>>();
+                          auto player = std::make_shared<std::unique_ptr<GameSoundPlayer>>();
                           Scene scene;
                           scene.reset = [player] { player->reset(); };
                           scene.run = [player] {
-                              *player = std::make_unique<SoundPlayer>();
+                              *player = std::make_unique<GameSoundPlayer>();
                               (*player)->Open();
                           };
                           scene.state = player;

@@ -30,12 +30,13 @@ std::string ParentOf(const std::string& file) {
 
 }  // namespace
 
-Settings::Settings(std::string filePath) : path(std::move(filePath)) {}
+Settings::Settings(std::string filePath, std::string fileHeading)
+    : path(std::move(filePath)), heading(std::move(fileHeading)) {}
 
-std::string Settings::DefaultPath() {
+std::string Settings::DefaultPath(const std::string& program) {
     const std::string base =
         DataFolder::PlayerFolder("XDG_CONFIG_HOME", ".config", DataFolder::Surroundings::OfThisProcess());
-    return base.empty() ? "" : base + "/trundlebeak/settings";
+    return base.empty() ? "" : base + "/" + program + "/settings";
 }
 
 bool Settings::ValidKey(const std::string& key) {
@@ -160,7 +161,7 @@ bool Settings::Save() {
     if (!DataFolder::MakePrivateFolder(ParentOf(target)))
         return SaveFailed(std::string("cannot create the folder (") + std::strerror(errno) + ")");
 
-    std::string content = "# El Trundlebeak's settings, one key=value a line; the game rewrites this file.\n";
+    std::string content = heading.empty() ? "" : "# " + heading + "\n";
     for (const auto& [key, value] : merged)
         content += key + "=" + value + "\n";
     const SafeFileWriter::Result written = SafeFileWriter::Write(target, content);

@@ -8,8 +8,8 @@
 
 // The file holds one key=value a line; blank lines and lines starting with # are skipped,
 // spaces around keys and values ignored. Keys are 1 to 64 of a-z A-Z 0-9 . _ -, values up to
-// 256 bytes without control characters. Values of other keys than the game's own are kept, so
-// later versions can add theirs.
+// 256 bytes without control characters. Values of other keys than the program's own are kept,
+// so later versions can add theirs.
 class Settings {
 public:
     static constexpr size_t MaxFileSize = 65536;  // bytes; a larger file counts as damaged
@@ -19,12 +19,14 @@ public:
     // What Load found.
     enum class FileState { Missing, Read, Unreadable, Damaged };
 
-    explicit Settings(std::string filePath);
+    // `heading` is the comment that heads the file Save writes, one line without its "# "; ""
+    // for none.
+    explicit Settings(std::string filePath, std::string heading = "");
 
-    // $XDG_CONFIG_HOME/trundlebeak/settings, or $HOME/.config/trundlebeak/settings when
+    // $XDG_CONFIG_HOME/<program>/settings, or $HOME/.config/<program>/settings when
     // XDG_CONFIG_HOME is unset, empty or not an absolute path (HOME likewise, then the password
     // database's home folder). "" when no home folder can be found at all.
-    static std::string DefaultPath();
+    static std::string DefaultPath(const std::string& program);
 
     // Reads the file. A missing file is normal and gives no values. A file that cannot be read,
     // or is damaged (a line that is not blank, a comment or a valid key=value, or more than
@@ -59,6 +61,7 @@ private:
     bool SaveFailed(const std::string& reason);
 
     std::string path;
+    std::string heading;
     std::map<std::string, std::string> values;  // what Load read, with this run's changes
     std::set<std::string> changed;              // keys Set since the last Save
     bool saveFailureReported = false;

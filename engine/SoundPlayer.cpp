@@ -1,4 +1,4 @@
-// The sound player: opening the device, loading the sounds, channels, panning, music and muting.
+// The sound player: opening the device, loading the table's sounds, channels, panning, music and muting.
 #include "engine/SoundPlayer.h"
 
 #include <SDL.h>
@@ -10,14 +10,17 @@ SoundPlayer::~SoundPlayer() {
     Close();
 }
 
-DataFolder::File SoundPlayer::FileOf(Sound sound) const {
-    return dataFolder.Sound(FileNameOf(sound));
+const SoundPlayer::Entry* SoundPlayer::Find(int id, Kind kind) const {
+    if (id < 0 || static_cast<size_t>(id) >= sounds.size())
+        return nullptr;
+    const Entry& entry = sounds[static_cast<size_t>(id)];
+    return entry.kind == kind ? &entry : nullptr;
 }
 
-bool SoundPlayer::IsLoaded(Sound sound) const {
-    const auto index = static_cast<size_t>(sound);
-    if (index >= chunks.size())
+bool SoundPlayer::IsLoaded(int id) const {
+    if (id < 0 || static_cast<size_t>(id) >= chunks.size())
         return false;
+    const auto index = static_cast<size_t>(id);
     return chunks[index] != nullptr || tunes[index] != nullptr;
 }
 
@@ -35,7 +38,7 @@ bool SoundPlayer::Open() {
     }
     open = true;
     Mix_AllocateChannels(ChannelCount);
-    Mix_ReserveChannels(BuzzChannel + 1);  // never handed out for an effect
+    Mix_ReserveChannels(LoopChannel + 1);  // never handed out for an effect
     LoadAll();
     ApplyVolume();
     return true;
@@ -45,17 +48,18 @@ void SoundPlayer::LoadAll() {
     // Ogg Vorbis support may be a library loaded on demand; a failure shows in the loads below.
     Mix_Init(MIX_INIT_OGG);
     std::string failures;
-    for (int i = 0; i < SoundCount; ++i) {
-        const auto sound = static_cast<Sound>(i);
-        const DataFolder::File file = FileOf(sound);
+    chunks.resize(sounds.size());
+    tunes.resize(sounds.size());
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        const DataFolder::File& file = sounds[i].file;
         const std::string& path = file.path;
         bool loaded = false;
-        if (IsMusic(sound)) {
-            tunes[static_cast<size_t>(i)].reset(Mix_LoadMUS(path.c_str()));
-            loaded = tunes[static_cast<size_t>(i)] != nullptr;
+        if (sounds[i].kind == Kind::Music) {
+            tunes[i].reset(Mix_LoadMUS(path.c_str()));
+            loaded = tunes[i] != nullptr;
         } else {
-            chunks[static_cast<size_t>(i)].reset(Mix_LoadWAV(path.c_str()));
-            loaded = chunks[static_cast<size_t>(i)] != nullptr;
+            chunks[i].reset(Mix_LoadWAV(path.c_str()));
+            loaded = chunks[i] != nullptr;
         }
         if (!loaded)
             failures += (failures.empty() ? "" : ", ") + file.shownName + " (" + Mix_GetError() + ")";
@@ -78,27 +82,27 @@ void SoundPlayer::Close() {
     // second player in the same process would free it twice. Mix_Init may be called again.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open = false;
-    buzzing = false;
+    currentLoop = -1;
     loopsPaused = false;
-    currentTune = Sound::Count;
+    currentTune = -1;
 }
 
 void SoundPlayer::ApplyVolume() {
     if (!open)
         return;
-    // Every channel, the buzz's included, and the music; the levels are set in the files.
+    // Every channel, the loop's included, and the music; the levels are set in the files.
     Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
     Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
 }
 
-void SoundPlayer::Play(Sound effect) {
-    if (!open || muted || IsMusic(effect) || effect == Sound::BeeBuzz)
+void SoundPlayer::Play(int effect) {
+    if (!open || muted || Find(effect, Kind::Effect) == nullptr)
         return;
-    const auto index = static_cast<size_t>(effect);
-    if (index >= chunks.size() || chunks[index] == nullptr)
+    Mix_Chunk* chunk = chunks[static_cast<size_t>(effect)].get();
+    if (chunk == nullptr)
         return;
-    // Any free channel but the buzz's; with all of them busy the effect is dropped.
-    Mix_PlayChannel(-1, chunks[index].get(), 0);
+    // Any free channel but the loop's; with all of them busy the effect is dropped.
+    Mix_PlayChannel(-1, chunk, 0);
 }
 
 void SoundPlayer::PanLevels(float balance, Uint8& left, Uint8& right) {
@@ -108,45 +112,45 @@ void SoundPlayer::PanLevels(float balance, Uint8& left, Uint8& right) {
     right = b < 0.0f ? level(-b) : 255;
 }
 
-void SoundPlayer::Buzz(float balance) {
-    Mix_Chunk* buzz = open ? chunks[static_cast<size_t>(Sound::BeeBuzz)].get() : nullptr;
-    if (buzz == nullptr)
+void SoundPlayer::Loop(int id, float balance) {
+    Mix_Chunk* loop = open && Find(id, Kind::Loop) != nullptr ? chunks[static_cast<size_t>(id)].get() : nullptr;
+    if (loop == nullptr)
         return;
     Uint8 left = 0;
     Uint8 right = 0;
     PanLevels(balance, left, right);
     // The panning is set before the loop starts, so the loop is never heard unpanned; it is
     // changed only when the levels do, each change taking the mixer's lock briefly.
-    if (left != buzzLeft || right != buzzRight) {
-        Mix_SetPanning(BuzzChannel, left, right);
-        buzzLeft = left;
-        buzzRight = right;
+    if (left != loopLeft || right != loopRight) {
+        Mix_SetPanning(LoopChannel, left, right);
+        loopLeft = left;
+        loopRight = right;
     }
-    if (!buzzing) {
-        Mix_PlayChannel(BuzzChannel, buzz, -1);
+    if (currentLoop != id) {
+        Mix_PlayChannel(LoopChannel, loop, -1);
         if (loopsPaused)
-            Mix_Pause(BuzzChannel);
-        buzzing = true;
+            Mix_Pause(LoopChannel);
+        currentLoop = id;
     }
 }
 
-void SoundPlayer::StopBuzz() {
-    if (!open || !buzzing)
+void SoundPlayer::StopLoop() {
+    if (!open || currentLoop < 0)
         return;
     // Halting a channel also drops its panning.
-    Mix_HaltChannel(BuzzChannel);
-    buzzing = false;
-    buzzLeft = 0;
-    buzzRight = 0;
+    Mix_HaltChannel(LoopChannel);
+    currentLoop = -1;
+    loopLeft = 0;
+    loopRight = 0;
 }
 
-void SoundPlayer::PlayMusic(Sound tune) {
-    if (!open || !IsMusic(tune) || tune == currentTune)
+void SoundPlayer::PlayMusic(int tune) {
+    if (!open || Find(tune, Kind::Music) == nullptr || tune == currentTune)
         return;
     currentTune = tune;
-    // A new piece ends the hold on the loops: the music starts, and a held buzz goes on.
-    if (loopsPaused && buzzing)
-        Mix_Resume(BuzzChannel);
+    // A new piece ends the hold on the loops: the music starts, and a held loop goes on.
+    if (loopsPaused && currentLoop >= 0)
+        Mix_Resume(LoopChannel);
     loopsPaused = false;
     Mix_Music* music = tunes[static_cast<size_t>(tune)].get();
     if (music != nullptr)
@@ -156,18 +160,18 @@ void SoundPlayer::PlayMusic(Sound tune) {
 }
 
 void SoundPlayer::StopMusic() {
-    if (!open || currentTune == Sound::Count)
+    if (!open || currentTune < 0)
         return;
     Mix_HaltMusic();
-    currentTune = Sound::Count;
+    currentTune = -1;
 }
 
 void SoundPlayer::PauseLoops() {
     if (!open || loopsPaused)
         return;
     Mix_PauseMusic();
-    if (buzzing)
-        Mix_Pause(BuzzChannel);
+    if (currentLoop >= 0)
+        Mix_Pause(LoopChannel);
     loopsPaused = true;
 }
 
@@ -175,8 +179,8 @@ void SoundPlayer::ResumeLoops() {
     if (!open || !loopsPaused)
         return;
     Mix_ResumeMusic();
-    if (buzzing)
-        Mix_Resume(BuzzChannel);
+    if (currentLoop >= 0)
+        Mix_Resume(LoopChannel);
     loopsPaused = false;
 }
 

@@ -1,35 +1,44 @@
-// The game's sound on SDL_mixer: the audio device, every sound loaded once, effects, the buzz, music.
+// Sound on SDL_mixer: the audio device, a given table of sounds loaded once, effects, one panned loop, music.
 #pragma once
 
 #include "engine/DataFolder.h"
-#include "engine/SoundOutput.h"
 
 #include <SDL_mixer.h>
 
-#include <array>
 #include <memory>
-#include <string>
+#include <vector>
 
+// Plays the sounds of a table it is given, each known by its place in the table (its id).
 // Opens audio at 44.1 kHz stereo with a 1024-frame buffer (23 ms), so that a sound starts
-// within about 25 ms of being asked for. Effects play on channels 1 and up, the buzz loops on
+// within about 25 ms of being asked for. Effects play on channels 1 and up, the loop on
 // channel 0, kept for it alone. Without an audio device, or for a sound whose file is missing
 // or cannot be decoded, Open prints one line saying so and the sounds concerned are simply not
-// heard: no call ever fails, blocks or waits for a sound. One player is open at a time.
-class SoundPlayer : public SoundOutput {
+// heard: no call ever fails, blocks or waits for a sound, and an id outside the table or of
+// another kind than the call plays is ignored. One player is open at a time.
+class SoundPlayer {
 public:
     static constexpr int Frequency = 44100;   // Hz
     static constexpr int BufferFrames = 1024; // sample frames per mixing pass: 23.2 ms
-    static constexpr int ChannelCount = 16;   // mixing channels, the buzz's included
-    static constexpr int BuzzChannel = 0;
+    static constexpr int ChannelCount = 16;   // mixing channels, the loop's included
+    static constexpr int LoopChannel = 0;
 
-    // Its sounds are in the data folder's sounds/ (assets/sounds/ below the working directory
-    // for a data folder that nobody set).
-    explicit SoundPlayer(DataFolder folder = DataFolder()) : dataFolder(std::move(folder)) {}
-    ~SoundPlayer() override;  // stops everything and closes the device
+    // How a sound of the table is played.
+    enum class Kind {
+        Effect,  // once, on any free channel (Play); decoded whole when loaded
+        Loop,    // over and over on the loop channel, panned (Loop); decoded whole when loaded
+        Music,   // over and over as the music (PlayMusic); streamed while it plays
+    };
 
-    // The file of a sound: its path, and its name in messages.
-    DataFolder::File FileOf(Sound sound) const;
-    std::string PathOf(Sound sound) const { return FileOf(sound).shownName; }
+    // One sound of the table: its file (path to open, name in messages) and how it is played.
+    struct Entry {
+        DataFolder::File file;
+        Kind kind = Kind::Effect;
+    };
+
+    explicit SoundPlayer(std::vector<Entry> table) : sounds(std::move(table)) {}
+    ~SoundPlayer();  // stops everything and closes the device
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
 
     // Opens the audio device and loads every sound. Returns false, after one line on standard
     // error saying why, when there is no usable audio device: the player then plays nothing.
@@ -37,19 +46,29 @@ public:
     bool Open();
     bool IsOpen() const { return open; }
     // Whether the sound was loaded by Open.
-    bool IsLoaded(Sound sound) const;
+    bool IsLoaded(int id) const;
 
-    void Play(Sound effect) override;
-    void Buzz(float balance) override;
-    void StopBuzz() override;
-    void PlayMusic(Sound tune) override;
-    void StopMusic() override;
-    void PauseLoops() override;
-    void ResumeLoops() override;
-    void SetMuted(bool muted) override;
+    // Starts an effect once on a free channel; with all of them busy it is dropped.
+    void Play(int effect);
+    // Starts the loop `id` on the loop channel unless it is already running there (another
+    // loop running is replaced), and places it between the speakers: balance -1 is far left,
+    // 0 the middle, 1 far right (values beyond are taken as the edge).
+    void Loop(int id, float balance);
+    void StopLoop();
+    // Loops the piece from its start, unless it is the piece already playing (or held by
+    // PauseLoops), which then simply goes on. A piece that cannot be played stops the last one.
+    void PlayMusic(int tune);
+    void StopMusic();
+    // Holds the music and the loop where they are; ResumeLoops lets them go on from there. A new
+    // piece of music ends the hold.
+    void PauseLoops();
+    void ResumeLoops();
+    // Muted, nothing is heard and effects asked for are dropped; the music and the loop go on
+    // silently, so that they are heard where they have got to once the sound is back on.
+    void SetMuted(bool muted);
 
-    // The speaker levels (0 to 255) the buzz gets for a balance: the near side at full level,
-    // the far side fading to a quarter at the edge of the window.
+    // The speaker levels (0 to 255) the loop gets for a balance: the near side at full level,
+    // the far side fading to a quarter at the edge.
     static void PanLevels(float balance, Uint8& left, Uint8& right);
 
 private:
@@ -60,19 +79,20 @@ private:
         void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
     };
 
+    // The sound `id` when it is in the table and of `kind`, else nullptr.
+    const Entry* Find(int id, Kind kind) const;
     void LoadAll();
     void Close();
-
-    DataFolder dataFolder;
     void ApplyVolume();
 
+    std::vector<Entry> sounds;
     bool open = false;
     bool muted = false;
-    std::array<std::unique_ptr<Mix_Chunk, ChunkFree>, SoundCount> chunks;  // effects and the buzz
-    std::array<std::unique_ptr<Mix_Music, MusicFree>, SoundCount> tunes;   // the music
-    Sound currentTune = Sound::Count;  // the piece playing or held; Count: none
-    bool buzzing = false;              // the buzz loop runs on BuzzChannel
-    bool loopsPaused = false;          // PauseLoops holds the music and the buzz
-    Uint8 buzzLeft = 0;                // the buzz's speaker levels now set; 0 and 0 once stopped
-    Uint8 buzzRight = 0;
+    std::vector<std::unique_ptr<Mix_Chunk, ChunkFree>> chunks;  // effects and loops, by id
+    std::vector<std::unique_ptr<Mix_Music, MusicFree>> tunes;   // the music, by id
+    int currentTune = -1;     // the piece playing or held; -1: none
+    int currentLoop = -1;     // the loop running on LoopChannel; -1: none
+    bool loopsPaused = false; // PauseLoops holds the music and the loop
+    Uint8 loopLeft = 0;       // the loop's speaker levels now set; 0 and 0 once stopped
+    Uint8 loopRight = 0;
 };

@@ -3,7 +3,7 @@
 
 #include "engine/BaseEngine.h"
 #include "engine/Settings.h"
-#include "engine/SoundOutput.h"
+#include "game/SoundOutput.h"
 #include "game/GameState.h"
 #include "game/PlayField.h"
 #include "game/Replay.h"

@@ -3,7 +3,7 @@
 
 #include "engine/FrameChecksum.h"
 #include "engine/GameKeys.h"
-#include "engine/ReplayFolder.h"
+#include "scores/ReplayFolder.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // What is heard when: the sounds of the play step, of each state and of the keys, and sound on/off.
 #include "game/MyProjectMain.h"
 
-#include "engine/SoundPlayer.h"
+#include "game/GameSoundPlayer.h"
 
 
 namespace {
@@ -36,7 +36,7 @@ void MyProjectMain::SetSoundOutput(std::unique_ptr<SoundOutput> output) {
 }
 
 void MyProjectMain::OpenSound() {
-    auto soundPlayer = std::make_unique<SoundPlayer>(GetDataFolder());
+    auto soundPlayer = std::make_unique<GameSoundPlayer>(GetDataFolder());
     soundPlayer->Open();  // a player that could not open plays nothing; it has said why
     SetSoundOutput(std::move(soundPlayer));
 }

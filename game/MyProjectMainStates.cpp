@@ -3,7 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "engine/PixelImage.h"
-#include "engine/ReplayFolder.h"
+#include "scores/ReplayFolder.h"
 #include "scores/ScoreEntry.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The replay file's text: written in one fixed layout, read line by line with every value checked.
 #include "game/Replay.h"
 
-#include "engine/ReplayFolder.h"
+#include "scores/ReplayFolder.h"
 
 #include <cerrno>
 #include <climits>

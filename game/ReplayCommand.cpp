@@ -8,9 +8,9 @@
 #include <optional>
 #include <ostream>
 
-int ReplayCommand::Run(const CommandLine& commandLine, std::ostream& out, std::ostream& err) {
+int ReplayCommand::Run(const GameCommandLine& commandLine, std::ostream& out, std::ostream& err) {
     const std::string& path = commandLine.GetReplayFile();
-    const std::string said = std::string(CommandLine::ProgramName) + ": " + path + ": ";
+    const std::string said = std::string(GameCommandLine::ProgramName) + ": " + path + ": ";
     Replay replay;
     std::string message;
     if (Replay::Load(path, replay, message) != Replay::Refusal::None) {

@@ -1,7 +1,7 @@
 // The command-line player: one replay file played back in a window or headless, its outcome told.
 #pragma once
 
-#include "engine/CommandLine.h"
+#include "game/GameCommandLine.h"
 
 #include <iosfwd>
 
@@ -18,5 +18,5 @@ public:
     // speed, or with --headless on SDL's dummy drivers as fast as it goes. Then prints the score,
     // level and last frame's checksum on `out` ("score N", "level N", "frame HEX"), and on `err`
     // why the outcome is not a match. Returns one of the statuses above. Writes no file.
-    static int Run(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
+    static int Run(const GameCommandLine& commandLine, std::ostream& out, std::ostream& err);
 };

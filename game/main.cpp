@@ -1,13 +1,14 @@
 // The program's entry: reads the command line, then runs the game in its window until it quits
 // (or plays back the replay the command line names).
-#include "engine/CommandLine.h"
+#include "game/GameCommandLine.h"
+#include "game/GameSettings.h"
 #include "game/MyProjectMain.h"
 #include "game/ReplayCommand.h"
 
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    CommandLine commandLine;
+    GameCommandLine commandLine;
     // --help, --version or a command line it cannot follow: it has printed why, and no window opens.
     if (!commandLine.Read(argc, argv, DataFolder::Surroundings::OfThisProcess(), std::cout, std::cerr))
         return commandLine.GetExitStatus();
@@ -19,7 +20,7 @@ int main(int argc, char* argv[]) {
         game.SetDataFolder(commandLine.GetDataFolder());
         // The player's settings, then what the command line says for this run: a window option
         // is the player's new choice and is remembered; --mute is for this run only.
-        game.UseSettings(std::make_unique<Settings>(Settings::DefaultPath()));
+        game.UseSettings(GameSettings::Make());
         if (commandLine.GetScale() > 0 || commandLine.GetFullScreen())
             game.ChooseDisplay(commandLine.GetScale() > 0 ? commandLine.GetScale() : game.GetDisplayScale(),
                                commandLine.GetFullScreen() || game.IsFullScreen());

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/DataFolder.h"
-#include "engine/ReplayFolder.h"
+#include "scores/ReplayFolder.h"
 #include "scores/LeaderBoard.h"
 
 #include <array>

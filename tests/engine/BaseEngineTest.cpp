@@ -3,6 +3,7 @@
 #include "engine/DisplayableObject.h"
 #include "engine/GameKeys.h"
 #include "EngineTestFixtures.h"
+#include "../support/ChildProcess.h"
 #include "../support/EngineHarness.h"
 #include "../support/KeyEvents.h"
 #include "../support/WorkFolder.h"
@@ -195,35 +196,33 @@ struct StartOutcome {
 // Runs Start in a forked child, so that its atexit handlers and SDL state stay out of this
 // process. The video driver and the window size are the child's.
 StartOutcome StartInChild(const char* driver, int width, int height) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        SDL_Quit();  // forget any video this process had opened before the fork
-        setenv("SDL_VIDEODRIVER", driver, 1);
-        const int errorFile = open("child-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(errorFile, 2);
-        RecordingEngine engine;
-        const int result = engine.Start("El Trundlebeak", width, height, nullptr, 16);
-        std::fflush(stderr);
-        const std::string sdlError = SDL_GetError();
-        char* title = nullptr;
-        char* icon = nullptr;
-        SDL_WM_GetCaption(&title, &icon);
-        std::string hooks;
-        for (const auto& entry : engine.log)
-            hooks += entry + ",";
-        FILE* out = std::fopen("child-summary.txt", "w");
-        std::fprintf(out, "%d\n%s\nscreen=%d keys=%d ready=%d caption=%s hooks=%s", result,
-                     sdlError.c_str(), engine.screen != nullptr, engine.keyTable != nullptr,
-                     engine.fonts.IsReady(), title != nullptr ? title : "(none)", hooks.c_str());
-        std::fclose(out);
-        _exit(0);
-    }
+    const pid_t child = childprocess::Fork(
+        [&]() -> int {
+            SDL_Quit();  // forget any video this process had opened before the fork
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            const int errorFile = open("child-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(errorFile, 2);
+            RecordingEngine engine;
+            const int result = engine.Start("El Trundlebeak", width, height, nullptr, 16);
+            std::fflush(stderr);
+            const std::string sdlError = SDL_GetError();
+            char* title = nullptr;
+            char* icon = nullptr;
+            SDL_WM_GetCaption(&title, &icon);
+            std::string hooks;
+            for (const auto& entry : engine.log)
+                hooks += entry + ",";
+            FILE* out = std::fopen("child-summary.txt", "w");
+            std::fprintf(out, "%d\n%s\nscreen=%d keys=%d ready=%d caption=%s hooks=%s", result,
+                         sdlError.c_str(), engine.screen != nullptr, engine.keyTable != nullptr,
+                         engine.fonts.IsReady(), title != nullptr ? title : "(none)", hooks.c_str());
+            std::fclose(out);
+            _exit(0);  // as it stands: the engine is not torn down, so nothing more is written
+        },
+        0);
     StartOutcome outcome;
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const childprocess::Outcome ended = childprocess::WaitFor(child, -1);
+    if (!ended.exited || ended.status != 0)
         return outcome;
     FILE* in = std::fopen("child-summary.txt", "r");
     if (in == nullptr)

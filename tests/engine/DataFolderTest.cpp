@@ -1,5 +1,6 @@
 // The data folder: the order of the search, the score file's place, file names and private folders.
 #include "engine/DataFolder.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,6 @@ DataFolder::Surroundings Around(const Variables& variables, const std::string& p
     surroundings.sourceAssets = sourceAssets;
     surroundings.accountHome = accountHome;
     return surroundings;
-}
-
-int ModeOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return -1;
-    return static_cast<int>(info.st_mode & 07777);
 }
 
 // A scratch tree with every place the search looks at, below the test's work folder:
@@ -233,10 +227,10 @@ TEST(DataFolderPrivateFolder, MakesEachMissingFolderWithModeSevenHundredAndLeave
 
     EXPECT_TRUE(made);
     EXPECT_TRUE(madeAgain);
-    EXPECT_EQ(ModeOf(root + "/open"), 0755);
-    EXPECT_EQ(ModeOf(root + "/open/new"), 0700);
-    EXPECT_EQ(ModeOf(root + "/open/new/deeper"), 0700);
-    EXPECT_EQ(ModeOf(root + "/open/new/deeper/trundlebeak"), 0700);
+    EXPECT_EQ(support::ModeOf(root + "/open"), 0755);
+    EXPECT_EQ(support::ModeOf(root + "/open/new"), 0700);
+    EXPECT_EQ(support::ModeOf(root + "/open/new/deeper"), 0700);
+    EXPECT_EQ(support::ModeOf(root + "/open/new/deeper/trundlebeak"), 0700);
     EXPECT_FALSE(underAFile);
     EXPECT_TRUE(DataFolder::MakePrivateFolder(""));
 }

@@ -115,24 +115,21 @@ TEST(FileLock, AWaiterGetsTheFileThatReplacedTheOneItWaitedFor) {
     int release[2];
     ASSERT_EQ(pipe(told), 0);
     ASSERT_EQ(pipe(release), 0);
-    std::fflush(stdout);
-    const pid_t waiter = fork();
-    ASSERT_GE(waiter, 0);
-    if (waiter == 0) {
+    const pid_t waiter = childprocess::Fork([&] {
         close(told[0]);
         close(release[1]);
-        alarm(60);
         const FileLock lock("scores", 60000);
         struct stat info {};
         ino_t held = 0;
         if (lock.IsLocked() && fstat(lock.Descriptor(), &info) == 0)
             held = info.st_ino;
         if (write(told[1], &held, sizeof held) != sizeof held)
-            _exit(2);
+            return 2;
         char go = 0;
         (void)!read(release[0], &go, 1);
-        _exit(0);
-    }
+        return 0;
+    });
+    ASSERT_GE(waiter, 0);
     close(told[1]);
     close(release[0]);
 
@@ -155,7 +152,6 @@ TEST(FileLock, AWaiterGetsTheFileThatReplacedTheOneItWaitedFor) {
     EXPECT_FALSE(OtherProcessCanLock("scores")) << "the new file is not locked";
     close(release[1]);
     close(told[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(waiter, &status, 0), waiter);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const childprocess::Outcome ended = childprocess::WaitFor(waiter, -1);
+    EXPECT_TRUE(ended.exited && ended.status == 0);
 }

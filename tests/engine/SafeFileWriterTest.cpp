@@ -1,6 +1,7 @@
 // Writing small files safely: new files, replacements that keep mode and links, in-place rewrites, refusals, leftovers.
 #include "engine/SafeFileWriter.h"
 #include "../support/ChildProcess.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,6 @@ struct stat StatOf(const char* path) {
     return info;
 }
 
-// Every name in the working directory's folder `folder`, in name order.
-std::vector<std::string> Names(const std::string& folder = ".") {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 timespec Now() {
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -60,7 +52,7 @@ TEST(SafeFileWriter, CreatesANewFileWithTheUmasksMode) {
         EXPECT_EQ(folder.ReadFile("assets/scores"), "ann\n5\n");
         EXPECT_EQ(StatOf("assets/scores").st_mode & 07777, 0666 & ~mask);
         EXPECT_EQ(StatOf("assets/scores").st_nlink, 1u);
-        EXPECT_EQ(Names("assets"), std::vector<std::string>{"scores"});
+        EXPECT_EQ(support::NamesIn("assets"), std::vector<std::string>{"scores"});
     }
 }
 
@@ -86,7 +78,7 @@ TEST(SafeFileWriter, ReplacesAFileKeepingItsModeOwnerAndGroup) {
         EXPECT_EQ(after.st_mode & 07777, mode);
         EXPECT_EQ(after.st_uid, otherOwner ? nobody : geteuid());
         EXPECT_EQ(after.st_gid, otherOwner ? nogroup : StatOf(".").st_gid);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"assets", "scores"}));
+        EXPECT_EQ(support::NamesIn("."), (std::vector<std::string>{"assets", "scores"}));
     }
 }
 
@@ -104,12 +96,12 @@ TEST(SafeFileWriter, WritesTheTargetOfLinksAndKeepsTheLinks) {
     EXPECT_EQ(fs::read_symlink("elsewhere/hop"), "deeper/real");
     EXPECT_EQ(folder.ReadFile("elsewhere/deeper/real"), "through two links\n");
     EXPECT_EQ(StatOf("elsewhere/deeper/real").st_mode & 07777, 0640u);
-    EXPECT_EQ(Names("elsewhere/deeper"), std::vector<std::string>{"real"});
+    EXPECT_EQ(support::NamesIn("elsewhere/deeper"), std::vector<std::string>{"real"});
 
     EXPECT_EQ(SafeFileWriter::Write("assets/dangling", "made\n").outcome, Outcome::Created);
     EXPECT_EQ(fs::read_symlink("assets/dangling"), "../elsewhere/missing");
     EXPECT_EQ(folder.ReadFile("elsewhere/missing"), "made\n");
-    EXPECT_EQ(Names("elsewhere"), (std::vector<std::string>{"deeper", "hop", "missing"}));
+    EXPECT_EQ(support::NamesIn("elsewhere"), (std::vector<std::string>{"deeper", "hop", "missing"}));
 }
 
 TEST(SafeFileWriter, RewritesAFileWithSeveralNamesInPlace) {
@@ -121,7 +113,7 @@ TEST(SafeFileWriter, RewritesAFileWithSeveralNamesInPlace) {
     EXPECT_EQ(StatOf("scores").st_ino, inode);
     EXPECT_EQ(StatOf("scores").st_nlink, 2u);
     EXPECT_EQ(folder.ReadFile("assets/backup"), "new\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"assets", "scores"}));
+    EXPECT_EQ(support::NamesIn("."), (std::vector<std::string>{"assets", "scores"}));
 }
 
 TEST(SafeFileWriter, RefusesWhatIsNotARegularFileAndChangesNothing) {
@@ -140,13 +132,13 @@ TEST(SafeFileWriter, RefusesWhatIsNotARegularFileAndChangesNothing) {
         {"folder", EISDIR}, {"pipe", EINVAL}, {"device", EINVAL}, {"loop-a", ELOOP},
         {"file/below", ENOTDIR}, {"no-folder/file", ENOENT},
     };
-    const std::vector<std::string> before = Names();
+    const std::vector<std::string> before = support::NamesIn(".");
     for (const Case& c : cases) {
         const SafeFileWriter::Result result = SafeFileWriter::Write(c.path, "bytes");
         EXPECT_EQ(result.outcome, Outcome::Failed) << c.path;
         EXPECT_EQ(result.error, c.error) << c.path;
     }
-    EXPECT_EQ(Names(), before);
+    EXPECT_EQ(support::NamesIn("."), before);
     EXPECT_TRUE(fs::is_empty("folder"));
     EXPECT_EQ(folder.ReadFile("file"), "x");
 }
@@ -163,7 +155,7 @@ TEST(SafeFileWriter, NoPlantedNameReceivesTheBytesOrStopsTheWrite) {
         fs::create_symlink("../victim", std::string("assets/scores.tmp-aaaaa") + letters[i]);
     fs::create_directory("assets/scores.tmp-folder");
     fs::create_symlink("nowhere", "assets/scores.tmp-ZZZZZZ");
-    const std::vector<std::string> planted = Names("assets");
+    const std::vector<std::string> planted = support::NamesIn("assets");
 
     for (int round = 0; round < 20; ++round) {
         const std::string bytes = "round " + std::to_string(round) + "\n";
@@ -171,7 +163,7 @@ TEST(SafeFileWriter, NoPlantedNameReceivesTheBytesOrStopsTheWrite) {
         EXPECT_EQ(folder.ReadFile("assets/scores"), bytes);
     }
     EXPECT_EQ(folder.ReadFile("victim"), "the victim's own bytes\n");
-    EXPECT_EQ(Names("assets"), planted);
+    EXPECT_EQ(support::NamesIn("assets"), planted);
     EXPECT_FALSE(fs::exists("assets/nowhere"));
 }
 

@@ -2,6 +2,7 @@
 // and replacing it safely without losing what a second copy of the game wrote.
 #include "engine/Settings.h"
 #include "../support/ScopedEnvironment.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
 // Runs the action and returns the lines it wrote on standard error.
 template <typename Action>
 std::vector<std::string> ErrorLines(Action action) {
     testing::internal::CaptureStderr();
     action();
-    return Lines(testing::internal::GetCapturedStderr());
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
+    return support::LinesOf(testing::internal::GetCapturedStderr());
 }
 
 }  // namespace
@@ -65,7 +50,7 @@ TEST(Settings, TheFileLivesUnderXdgConfigHomeOrElseUnderHomeDotConfig) {
         ScopedEnvironment environment;
         environment.Set("XDG_CONFIG_HOME", c.configHome);
         environment.Set("HOME", c.home);
-        const std::string path = Settings::DefaultPath();
+        const std::string path = Settings::DefaultPath("trundlebeak");
         if (!c.expected.empty()) {
             EXPECT_EQ(path, c.expected);
         } else {
@@ -96,7 +81,7 @@ TEST(Settings, SaveCreatesPrivateFoldersAndANewReaderFindsTheValue) {
         EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
     }
     // Nothing but the file itself is left in its folder: no temporary file.
-    EXPECT_EQ(FolderEntries(folder.Path() + "/cfg/deeper/trundlebeak"), std::vector<std::string>{"settings"});
+    EXPECT_EQ(support::NamesIn(folder.Path() + "/cfg/deeper/trundlebeak"), std::vector<std::string>{"settings"});
 
     Settings again(path);
     EXPECT_EQ(again.Load(), Settings::FileState::Read);
@@ -196,7 +181,7 @@ TEST(Settings, AnUnreadableFileMeansTheDefaultsAndIsNeverReplaced) {
         });
         EXPECT_EQ(errors.size(), 1u) << "a failing save says so once";
         EXPECT_EQ(c.pipe ? fs::is_fifo(path) : fs::is_directory(path), true) << "left as it was";
-        EXPECT_EQ(FolderEntries(folder.Path()).size(), 2u) << "only assets/ and the settings path";
+        EXPECT_EQ(support::NamesIn(folder.Path()).size(), 2u) << "only assets/ and the settings path";
     }
 }
 

@@ -8,7 +8,9 @@
 // after a deliberate change of the drawing, run the test with TRUNDLE_RECORD_FRAMES set to the
 // frame fixture's path (the score file goes beside it).
 #include "GameTestSupport.h"
+#include "game/GameSettings.h"
 #include "../support/ScopedEnvironment.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +100,7 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
     game.passLimit = 30000;
     EXPECT_EQ(game.StartHeadless(), 0);
     if (setUp != SoundSetUp::None) {
-        game.UseSettings(std::make_unique<Settings>(Settings::DefaultPath()));
+        game.UseSettings(GameSettings::Make());
         game.OpenSound();
     }
 
@@ -225,15 +227,6 @@ void ExpectTheRecordedRun(const Outcome& run) {
     EXPECT_EQ(frames.size(), reference.size());
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -273,7 +266,7 @@ TEST(FrameSequence, SoundOnMutedWithoutADeviceOrWithBrokenFilesShowsAndWritesThe
         SCOPED_TRACE("no audio device");
         const Outcome run = PlayScriptedGame(SoundSetUp::NoDevice);
         ExpectTheRecordedRun(run);
-        const std::vector<std::string> lines = Lines(run.errors);
+        const std::vector<std::string> lines = support::LinesOf(run.errors);
         ASSERT_EQ(lines.size(), 1u) << run.errors;
         EXPECT_EQ(lines[0].rfind("Sound is off: ", 0), 0u) << lines[0];
     }
@@ -282,7 +275,7 @@ TEST(FrameSequence, SoundOnMutedWithoutADeviceOrWithBrokenFilesShowsAndWritesThe
         const Outcome run = PlayScriptedGame(SoundSetUp::BrokenFiles);
         ExpectTheRecordedRun(run);
         EXPECT_FALSE(run.muted) << "a damaged settings file means the defaults: sound on";
-        const std::vector<std::string> lines = Lines(run.errors);
+        const std::vector<std::string> lines = support::LinesOf(run.errors);
         ASSERT_EQ(lines.size(), 2u) << run.errors;
         const std::string& sounds = Has(lines[0], "sounds") ? lines[0] : lines[1];
         const std::string& settings = Has(lines[0], "sounds") ? lines[1] : lines[0];

@@ -1,6 +1,9 @@
 // The real program: its options, and its data and scores found from its own place in any folder.
 #include "GameTestSupport.h"
-#include "engine/CommandLine.h"
+#include "game/GameCommandLine.h"
+#include "../support/ChildProcess.h"
+#include "../support/ProgramGuard.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 #include "../support/XvfbDisplay.h"
 
@@ -33,34 +36,6 @@ namespace {
 
 constexpr int WindowWidth = 450;
 constexpr int WindowHeight = 640;
-
-// Starts the command in `folder` with the environment changed as XvfbDisplay::Launch does, its
-// output and errors into the two files. Returns the process id.
-pid_t Start(const std::vector<std::string>& command, const std::string& folder,
-            const std::vector<std::string>& environment, const std::string& out, const std::string& err) {
-    std::vector<char*> argv;
-    for (const std::string& argument : command)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        for (const std::string& change : environment) {
-            const size_t equals = change.find('=');
-            if (equals == std::string::npos)
-                unsetenv(change.c_str());
-            else
-                setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
-        }
-        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (chdir(folder.c_str()) != 0 || outFile < 0 || errFile < 0 || dup2(outFile, 1) < 0 ||
-            dup2(errFile, 2) < 0)
-            _exit(120);
-        execv(argv[0], argv.data());
-        _exit(121);
-    }
-    return child;
-}
 
 std::string ReadAll(const std::string& path) {
     std::string text;
@@ -117,11 +92,6 @@ std::string Listed(const std::set<std::string>& paths) {
     return list;
 }
 
-int ModeOf(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
-}
-
 // The window's pixels (the 450 x 640 top-left corner of a screenshot, or a whole picture of that
 // size) as 0xRRGGBB values row after row; empty when the file cannot be read.
 std::vector<uint32_t> WindowPixels(const std::string& path) {
@@ -169,20 +139,14 @@ public:
             std::fclose(suppressions);
         }
     }
-    ~Session() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     // Starts the program in `folder` with the environment changes; true once its window is up.
     bool Launch(const std::string& program, const std::string& folder, std::vector<std::string> environment) {
         environment.push_back("LSAN_OPTIONS=suppressions=" + scratch + "/lsan.supp");
-        pid = display.Launch(std::vector<std::string>{program}, folder, Output(), environment);
-        if (pid <= 0)
+        guard.pid = display.Launch(std::vector<std::string>{program}, folder, Output(), environment);
+        if (guard.pid <= 0)
             return false;
         window = display.WaitForWindow("El Trundlebeak", 30000);
         return !window.empty();
@@ -208,9 +172,9 @@ public:
         display.Run(std::string("xdotool ") + (down ? "keydown" : "keyup") + " --window " + window + " " + key);
     }
     int WaitForExit() {
-        const int status = XvfbDisplay::WaitForExit(pid, 30000);
+        const int status = XvfbDisplay::WaitForExit(guard.pid, 30000);
         if (status != -1)
-            pid = -1;
+            guard.pid = -1;
         return status;
     }
 
@@ -219,7 +183,7 @@ public:
 private:
     const XvfbDisplay& display;
     std::string scratch;
-    pid_t pid = -1;
+    ProgramGuard guard;  // ends the program if a failed check leaves it running
     std::string window;
 };
 
@@ -291,7 +255,7 @@ bool HoldsOneScore(const std::string& text, const std::string& name) {
 
 TEST(ProgramOptions, EndBeforeAnyWindowWithTheirStatusAndText) {
     WorkFolder work;
-    const std::string usage = CommandLine().Usage();
+    const std::string usage = GameCommandLine().Usage();
     const std::string missing = work.Path() + "/missing";
     struct Case {
         std::vector<std::string> arguments;
@@ -325,14 +289,11 @@ TEST(ProgramOptions, EndBeforeAnyWindowWithTheirStatusAndText) {
         environment.insert(environment.end(), c.environment.begin(), c.environment.end());
         const std::string out = work.Path() + "/out.txt";
         const std::string err = work.Path() + "/err.txt";
-        const pid_t child = Start(command, work.Path(), environment, out, err);
+        const pid_t child = childprocess::Start({command, work.Path(), environment, out, err});
         ASSERT_GT(child, 0);
-        const int status = XvfbDisplay::WaitForExit(child, 60000);
-        if (status == -1) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-        EXPECT_EQ(status, c.status);
+        const childprocess::Outcome ended = childprocess::WaitFor(child, 60000);
+        EXPECT_TRUE(ended.exited);
+        EXPECT_EQ(ended.status, c.status);
         EXPECT_EQ(ReadAll(out), c.out);
         const std::string errors = ReadAll(err);
         if (c.err.size() > 3 && c.err.compare(c.err.size() - 3, 3, "...") == 0)
@@ -433,7 +394,7 @@ TEST_P(InstalledProgram, FindsItsDataFromItsOwnPlaceAndKeepsTheScoreInThePlayers
         : std::vector<std::string>{home + "/.local", home + "/.local/share", home + "/.local/share/trundlebeak",
                                    home + "/.local/share/trundlebeak/replays"};
     for (const std::string& madeFolder : made)
-        EXPECT_EQ(ModeOf(madeFolder), 0700) << madeFolder;
+        EXPECT_EQ(support::ModeOf(madeFolder), 0700) << madeFolder;
 
     // Nothing written anywhere else: the scores and the game's replay, named after its entry.
     EXPECT_EQ(Listed(Differences(prefixBefore, Snapshot(prefix))), "");

@@ -1,9 +1,10 @@
 // Replays in the game: a game recorded through the real loop is kept with its score and plays back
 // frame for frame; the table marks and plays the rows that have one; replays that fall out go.
 #include "ReplayTestSupport.h"
-#include "engine/ReplayFolder.h"
+#include "scores/ReplayFolder.h"
 #include "game/Replay.h"
 #include "../support/DiskAudio.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,7 @@ const std::string ReplaysFolder = "assets/replays";
 
 // The replay files of the working folder's table, by file name.
 std::vector<std::string> KeptReplays() {
-    std::vector<std::string> names;
-    std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(ReplaysFolder, missing))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return support::NamesIn(ReplaysFolder);
 }
 
 // A replay of `name` and `score` that is well formed (its game is not really that one: played

@@ -2,7 +2,10 @@
 // place of the player), the s key and the settings file, real audio on SDL's disk driver, and the
 // program's --mute.
 #include "GameTestSupport.h"
+#include "game/GameSettings.h"
+#include "../support/ChildProcess.h"
 #include "../support/DiskAudio.h"
+#include "../support/ProgramGuard.h"
 #include "../support/ScopedEnvironment.h"
 #include "../support/WorkFolder.h"
 
@@ -350,11 +353,11 @@ TEST(GameSound, ASeededClimbIsHeardEventForEvent) {
 // (the program's --mute) leaves the file alone.
 TEST(GameSound, TheSKeysChoiceIsRememberedAndAMuteForOneRunIsNot) {
     WorkFolder folder;
-    ASSERT_EQ(Settings::DefaultPath(), folder.SettingsPath());
+    ASSERT_EQ(GameSettings::DefaultPath(), folder.SettingsPath());
     {
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
-        game.UseSettings(std::make_unique<Settings>(Settings::DefaultPath()));
+        game.UseSettings(GameSettings::Make());
         EXPECT_FALSE(game.IsMuted()) << "no file: sound on";
         game.Press(Key::S);
         EXPECT_TRUE(game.IsMuted());
@@ -364,7 +367,7 @@ TEST(GameSound, TheSKeysChoiceIsRememberedAndAMuteForOneRunIsNot) {
     {
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
-        game.UseSettings(std::make_unique<Settings>(Settings::DefaultPath()));
+        game.UseSettings(GameSettings::Make());
         const auto log = Listen(game);
         EXPECT_TRUE(game.IsMuted());
         ASSERT_FALSE(log->heard.empty());
@@ -378,7 +381,7 @@ TEST(GameSound, TheSKeysChoiceIsRememberedAndAMuteForOneRunIsNot) {
     {
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
-        game.UseSettings(std::make_unique<Settings>(Settings::DefaultPath()));
+        game.UseSettings(GameSettings::Make());
         game.SetMuted(true);
         EXPECT_TRUE(game.IsMuted());
         game.Steps(5);
@@ -449,33 +452,18 @@ TEST(GameSound, TheProgramIsHeardUnlessMutedByOptionOrSettings) {
         if (c.settings != nullptr)
             folder.WriteFile("config/trundlebeak/settings", c.settings);
         DiskAudio disk(folder.Path() + "/out.raw");
-        const pid_t child = fork();
+        std::vector<std::string> command{TRUNDLE_PROGRAM};
+        if (c.muteOption)
+            command.push_back("--mute");
+        const pid_t child = childprocess::Start(
+            {command, "", {"SDL_VIDEODRIVER=dummy"}, "program-output.txt", "program-errors.txt"});
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            if (std::freopen("program-output.txt", "w", stdout) == nullptr ||
-                std::freopen("program-errors.txt", "w", stderr) == nullptr)
-                _exit(120);
-            if (c.muteOption)
-                execl(TRUNDLE_PROGRAM, TRUNDLE_PROGRAM, "--mute", static_cast<char*>(nullptr));
-            else
-                execl(TRUNDLE_PROGRAM, TRUNDLE_PROGRAM, static_cast<char*>(nullptr));
-            _exit(121);
-        }
+        ProgramGuard guard{child};
         const bool wrote = disk.WaitForSize(DiskAudio::BytesPerSecond + DiskAudio::BytesPerSecond / 2);
         kill(child, SIGTERM);  // SDL turns it into a quit request: the program ends normally
-        int status = 0;
-        int waited = 0;
-        while (waitpid(child, &status, WNOHANG) == 0 && waited < 10000) {
-            usleep(10000);
-            waited += 10;
-        }
-        if (waited >= 10000) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
+        const childprocess::Outcome ended = childprocess::WaitFor(child, 10000);
         ASSERT_TRUE(wrote) << folder.ReadFile("program-errors.txt");
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_TRUE(ended.exited && ended.status == 0) << "status " << ended.status;
         const int peak = DiskAudio::Peak(disk.Samples(DiskAudio::BytesPerSecond / 2, DiskAudio::BytesPerSecond + DiskAudio::BytesPerSecond / 2));
         if (c.heard)
             EXPECT_GT(peak, 1000);

@@ -5,7 +5,7 @@
 // main loop, kept by the game itself when their scores were entered. To record them again after a
 // deliberate change of the play, run this test with TRUNDLE_RECORD_REPLAYS set to any value.
 #include "ReplayTestSupport.h"
-#include "engine/ReplayFolder.h"
+#include "scores/ReplayFolder.h"
 #include "game/Replay.h"
 #include "../support/WorkFolder.h"
 #include "../support/XvfbDisplay.h"

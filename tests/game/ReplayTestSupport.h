@@ -4,10 +4,7 @@
 
 #include "GameTestSupport.h"
 #include "engine/FrameChecksum.h"
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "../support/ChildProcess.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -100,27 +97,12 @@ inline ProgramRun RunProgram(const std::vector<std::string>& arguments, const st
     const std::string err = folder + "/program-err.txt";
     std::vector<std::string> command{TRUNDLE_PROGRAM};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : command)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (chdir(folder.c_str()) != 0 || outFile < 0 || errFile < 0 || dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0)
-            _exit(120);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("TRUNDLEBEAK_DATA_DIR");
-        alarm(seconds);  // kept across exec: a program that never ends is stopped
-        execv(argv[0], argv.data());
-        _exit(121);
-    }
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    // The watchdog is kept across exec: a program that never ends is stopped.
+    const pid_t child = childprocess::Start(
+        {command, folder, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TRUNDLEBEAK_DATA_DIR"}, out, err, seconds});
+    const childprocess::Outcome ended = childprocess::WaitFor(child, -1);
+    if (ended.exited)
+        run.status = ended.status;
     run.out = ReadWhole(out);
     run.err = ReadWhole(err);
     return run;

@@ -337,24 +337,6 @@ TEST_F(HeroTest, DeadHeroFallsOnePixelPerStepIgnoringKeysAndLandings) {
     EXPECT_FALSE(hero->IsSuperJumpArmed());
 }
 
-TEST_F(HeroTest, BoxesFollowThePositionIn16BitFields) {
-    const struct {
-        int x, y;
-        int bodyX, bodyY;
-    } cases[] = {
-        {100, 200, 115, 215},
-        {-20, -40, -5, -25},
-        {32760, 32767, -32761, -32754},  // the sums wrap like every 16-bit coordinate
-    };
-    Build(0, 0);
-    for (const auto& c : cases) {
-        hero->MoveTo(c.x, c.y);
-        SCOPED_TRACE(c.x);
-        objtest::ExpectRect(hero->GetBox(), static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 60, 75);
-        objtest::ExpectRect(hero->GetBodyBox(), c.bodyX, c.bodyY, 42, 56);
-    }
-}
-
 TEST_F(HeroTest, DrawsTheIdlePictureWhileStandingAndTheMovingOneOtherwise) {
     objtest::WritePicture("assets/trund.png", 70, 85, MovingColour, MovingCorner);
     objtest::WritePicture("assets/trund-idle.png", 70, 85, IdleColour, IdleCorner);

@@ -1,4 +1,4 @@
-// Meteors on a real engine: the loaded message, the box, the picture and the redraw requests.
+// Meteors on a real engine: the loaded message, the picture and the redraw requests (boxes: ObjectBoxesTest).
 #include "objects/MeteorObject.h"
 #include "ObjectTestSupport.h"
 
@@ -26,16 +26,6 @@ TEST(MeteorObject, ReportsEachLoadedPictureOnALineOfItsOwn) {
     EXPECT_EQ(ConsoleOfBuilding(stage.engine, 1), "Meteor Object Loaded \n");
     EXPECT_EQ(ConsoleOfBuilding(stage.engine, 3),
               "Meteor Object Loaded \nMeteor Object Loaded \nMeteor Object Loaded \n");
-}
-
-TEST(MeteorObject, BoxFollowsThePosition) {
-    objtest::Stage stage;
-    MeteorObject meteor(&stage.engine, 10, -300);
-    objtest::ExpectRect(meteor.GetBox(), 10, -300, 182, 183);
-    meteor.ShiftDown(1000);
-    objtest::ExpectRect(meteor.GetBox(), 10, 700, 182, 183);
-    meteor.MoveTo(-90, 32767);
-    objtest::ExpectRect(meteor.GetBox(), -90, 32767, 182, 183);
 }
 
 TEST(MeteorObject, DrawsItsPictureAt182By183) {

@@ -1,4 +1,4 @@
-// Bees on a real engine: activation, the crossing and its turns, the weave, boxes and drawing.
+// Bees on a real engine: activation, the crossing and its turns, the weave and drawing (boxes: ObjectBoxesTest).
 #include "objects/ObstacleObject.h"
 #include "ObjectTestSupport.h"
 
@@ -163,18 +163,6 @@ TEST_F(BeeTest, ScrollingAddsToTheWeave) {
         weave += ObstacleObject::WeaveStep(stage.engine.clock);
     }
     EXPECT_EQ(bee->GetY(), 260 + 300 + weave);
-}
-
-TEST_F(BeeTest, BoxAndHitBoxAreTheWholeBee) {
-    Build();
-    const struct {
-        int x, y;
-    } cases[] = {{200, -40}, {0, 0}, {425, 639}, {-32768, 32767}};
-    for (const auto& c : cases) {
-        bee->MoveTo(c.x, c.y);
-        objtest::ExpectRect(bee->GetBox(), c.x, c.y, 25, 25);
-        objtest::ExpectRect(bee->GetHitBox(), c.x, c.y, 25, 25);
-    }
 }
 
 TEST_F(BeeTest, ActiveBeeDrawsItsPictureAt25By25) {

@@ -1,4 +1,4 @@
-// Pebbles on a real engine: sliding across and back, stopping, boxes and the drawn picture.
+// Pebbles on a real engine: sliding across and back, stopping and the drawn picture (boxes: ObjectBoxesTest).
 #include "objects/PebbleObject.h"
 #include "ObjectTestSupport.h"
 
@@ -108,24 +108,6 @@ TEST_F(PebbleTest, StillPebbleDoesNotMove) {
         Step();
     EXPECT_EQ(pebble->GetX(), 120);
     EXPECT_EQ(pebble->GetY(), 300);
-}
-
-TEST_F(PebbleTest, Boxes) {
-    const struct {
-        int x, y;
-        int landX, landY;
-    } cases[] = {
-        {100, 300, 102, 302},
-        {-50, -200, -48, -198},
-        {32767, 32766, -32767, -32768},  // the sums wrap in the 16-bit fields
-    };
-    Build(0, 0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.x);
-        pebble->MoveTo(c.x, c.y);
-        objtest::ExpectRect(pebble->GetBox(), c.x, c.y, 89, 24);
-        objtest::ExpectRect(pebble->GetLandingBox(), c.landX, c.landY, 85, 10);
-    }
 }
 
 TEST_F(PebbleTest, DrawsItsPictureAt89By24) {

@@ -3,6 +3,7 @@
 #include "engine/SmallFileReader.h"
 #include "scores/LeaderBoard.h"
 #include "../scores/ScoreTestSupport.h"
+#include "../support/ChildProcess.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -76,26 +77,25 @@ TEST(LeaderBoardConcurrency, TwentyGamesAtOnceForTenRoundsKeepExactlyTheTenBestO
         // A reader that looks at the file over and over while the games save, until told to stop.
         int stop[2];
         ASSERT_EQ(pipe(stop), 0);
-        std::fflush(stdout);
-        const pid_t reader = fork();
-        ASSERT_GE(reader, 0);
-        if (reader == 0) {
-            close(stop[1]);
-            alarm(120);
-            pollfd stopped{stop[0], POLLIN, 0};
-            for (int reads = 0;; ++reads) {
-                const SmallFileReader::Result read = SmallFileReader::Read(LeaderBoard::FileName);
-                if (read.outcome == SmallFileReader::Outcome::Read) {
-                    const std::string fault = CheckWhole(read.bytes, known);
-                    if (!fault.empty()) {
-                        std::fprintf(stderr, "torn file: %s\n%s", fault.c_str(), read.bytes.c_str());
-                        _exit(1);
+        const pid_t reader = childprocess::Fork(
+            [&] {
+                close(stop[1]);
+                pollfd stopped{stop[0], POLLIN, 0};
+                for (int reads = 0;; ++reads) {
+                    const SmallFileReader::Result read = SmallFileReader::Read(LeaderBoard::FileName);
+                    if (read.outcome == SmallFileReader::Outcome::Read) {
+                        const std::string fault = CheckWhole(read.bytes, known);
+                        if (!fault.empty()) {
+                            std::fprintf(stderr, "torn file: %s\n%s", fault.c_str(), read.bytes.c_str());
+                            return 1;
+                        }
                     }
+                    if (poll(&stopped, 1, 0) > 0)
+                        return 0;
                 }
-                if (poll(&stopped, 1, 0) > 0)
-                    _exit(0);
-            }
-        }
+            },
+            120);
+        ASSERT_GE(reader, 0);
         close(stop[0]);
 
         // Every game reads the table at its game over, then all enter their scores at once.
@@ -103,38 +103,36 @@ TEST(LeaderBoardConcurrency, TwentyGamesAtOnceForTenRoundsKeepExactlyTheTenBestO
         ASSERT_EQ(pipe(start), 0);
         std::vector<pid_t> games;
         for (const auto& [name, score] : offered) {
-            const pid_t game = fork();
+            const pid_t game = childprocess::Fork(
+                [&, name = name, score = score] {
+                    close(start[1]);
+                    if (freopen("/dev/null", "w", stdout) == nullptr)
+                        return 3;
+                    BaseEngine engine(6);
+                    LeaderBoard board(&engine);
+                    board.SetLockWait(60000);  // waiting out the other nineteen is never a reason to go on alone
+                    board.Load();
+                    board.SortOnce();
+                    char go = 0;
+                    if (read(start[0], &go, 1) != 0)
+                        return 3;
+                    board.Submit(ScoreEntry(name.c_str(), score));
+                    return 0;
+                },
+                120);
             ASSERT_GE(game, 0);
-            if (game == 0) {
-                close(start[1]);
-                alarm(120);
-                if (freopen("/dev/null", "w", stdout) == nullptr)
-                    _exit(3);
-                BaseEngine engine(6);
-                LeaderBoard board(&engine);
-                board.SetLockWait(60000);  // waiting out the other nineteen is never a reason to go on alone
-                board.Load();
-                board.SortOnce();
-                char go = 0;
-                if (read(start[0], &go, 1) != 0)
-                    _exit(3);
-                board.Submit(ScoreEntry(name.c_str(), score));
-                _exit(0);
-            }
             games.push_back(game);
         }
         close(start[0]);
         close(start[1]);  // all games go
         for (const pid_t game : games) {
-            int status = 0;
-            ASSERT_EQ(waitpid(game, &status, 0), game);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a game ended with " << status;
+            const childprocess::Outcome ended = childprocess::WaitFor(game, -1);
+            EXPECT_TRUE(ended.exited && ended.status == 0)
+                << "a game ended with " << (ended.exited ? "status " : "signal ") << ended.status;
         }
         close(stop[1]);
-        int readerStatus = 0;
-        ASSERT_EQ(waitpid(reader, &readerStatus, 0), reader);
-        EXPECT_TRUE(WIFEXITED(readerStatus) && WEXITSTATUS(readerStatus) == 0)
-            << "the reader saw a file that was not whole";
+        const childprocess::Outcome readerEnd = childprocess::WaitFor(reader, -1);
+        EXPECT_TRUE(readerEnd.exited && readerEnd.status == 0) << "the reader saw a file that was not whole";
 
         submitted.insert(submitted.end(), offered.begin(), offered.end());
         Rows best = submitted;

@@ -1,6 +1,7 @@
 // Saving the score table when the process is killed part way, and when the disk fills up.
 #include "scores/LeaderBoard.h"
 #include "../scores/ScoreTestSupport.h"
+#include "../support/ChildProcess.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -66,26 +67,26 @@ TEST(LeaderBoardSaveFaults, SavesKilledAtRandomMomentsLeaveTheOldTableOrTheNewNe
     for (int kill = 0; kill < Kills; ++kill) {
         int started[2];
         ASSERT_EQ(pipe(started), 0);
-        const pid_t child = fork();
+        // Saves the two tables in turn until killed; says so once the first save is done.
+        const pid_t child = childprocess::Fork(
+            [&] {
+                close(started[0]);
+                for (long round = 0;; ++round) {
+                    (round % 2 == 0 ? newBoard : oldBoard).Save();
+                    if (round == 0 && write(started[1], "s", 1) != 1)
+                        return 3;
+                }
+            },
+            0);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Saves the two tables in turn until killed; says so once the first save is done.
-            close(started[0]);
-            for (long round = 0;; ++round) {
-                (round % 2 == 0 ? newBoard : oldBoard).Save();
-                if (round == 0 && write(started[1], "s", 1) != 1)
-                    _exit(3);
-            }
-        }
         close(started[1]);
         char signal = 0;
         ASSERT_EQ(read(started[0], &signal, 1), 1) << "the saving child died before saving";
         close(started[0]);
         usleep(static_cast<useconds_t>(random() % 4000));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill " << kill;
+        const childprocess::Outcome ended = childprocess::WaitFor(child, -1);
+        ASSERT_TRUE(!ended.exited && ended.status == SIGKILL) << "kill " << kill;
 
         if (!scoretest::TemporaryFiles().empty())
             ++killedWhileWriting;
@@ -136,34 +137,31 @@ TEST(LeaderBoardSaveFaults, ASaveThatRunsOutOfDiskFailsWithItsMessageAndKeepsThe
 
         int output[2];
         ASSERT_EQ(pipe(output), 0);
-        std::fflush(stdout);
-        const pid_t child = fork();
+        const pid_t child = childprocess::Fork(
+            [&] {
+                // Writing past the limit fails with EFBIG instead of killing the process.
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.limit, c.limit};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 3;
+                close(output[0]);
+                if (dup2(output[1], STDOUT_FILENO) < 0)
+                    return 3;
+                return board.Save() ? 0 : 1;
+            },
+            0);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Writing past the limit fails with EFBIG instead of killing the process.
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{c.limit, c.limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                _exit(3);
-            close(output[0]);
-            if (dup2(output[1], STDOUT_FILENO) < 0)
-                _exit(3);
-            const bool saved = board.Save();
-            std::fflush(stdout);
-            _exit(saved ? 0 : 1);
-        }
         close(output[1]);
         std::string printed;
         char buffer[256];
         for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
             printed.append(buffer, static_cast<size_t>(n));
         close(output[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 3) << "the child could not limit its file size";
+        const childprocess::Outcome ended = childprocess::WaitFor(child, -1);
+        ASSERT_TRUE(ended.exited);
+        ASSERT_NE(ended.status, 3) << "the child could not limit its file size";
 
-        EXPECT_EQ(WEXITSTATUS(status) == 0, c.saves) << "Save's result";
+        EXPECT_EQ(ended.status == 0, c.saves) << "Save's result";
         EXPECT_EQ(printed, c.saves ? "" : SaveMessage);
         EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), c.saves ? replacement : previous);
         EXPECT_EQ(scoretest::TemporaryFiles(), std::vector<std::string>{});

@@ -1,15 +1,12 @@
 // The real program started where no video is to be had: it says why on standard error and stops.
+#include "../support/ChildProcess.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,33 +21,15 @@ struct Outcome {
 // A program still running after a minute is killed: it should have stopped at once.
 Outcome RunProgram(const WorkFolder& folder, const char* driver, bool withDisplay) {
     Outcome outcome;
-    const pid_t child = fork();
+    std::vector<std::string> environment{std::string("SDL_VIDEODRIVER=") + driver};
+    if (!withDisplay)
+        environment.push_back("DISPLAY");
+    const pid_t child = childprocess::Start({{TRUNDLE_PROGRAM}, "", environment, "stdout.txt", "stderr.txt"});
     if (child < 0)
         return outcome;
-    if (child == 0) {
-        setenv("SDL_VIDEODRIVER", driver, 1);
-        if (!withDisplay)
-            unsetenv("DISPLAY");
-        const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
-            _exit(120);
-        execl(TRUNDLE_PROGRAM, TRUNDLE_PROGRAM, static_cast<char*>(nullptr));
-        _exit(121);
-    }
-    int status = 0;
-    pid_t ended = 0;
-    for (int waited = 0; waited < 6000 && ended == 0; ++waited) {
-        ended = waitpid(child, &status, WNOHANG);
-        if (ended == 0)
-            usleep(10000);
-    }
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    outcome.exited = ended == child && WIFEXITED(status);
-    outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
+    const childprocess::Outcome ended = childprocess::WaitFor(child, 60000);
+    outcome.exited = ended.exited;
+    outcome.status = ended.exited ? ended.status : -1;
     outcome.out = folder.ReadFile("stdout.txt");
     outcome.err = folder.ReadFile("stderr.txt");
     return outcome;

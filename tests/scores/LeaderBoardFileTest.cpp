@@ -2,6 +2,7 @@
 #include "engine/FileLock.h"
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
+#include "../support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,7 @@ TEST(LeaderBoardSave, WritesNamesAndScoresOfTheFilledSlotsOnly) {
     ASSERT_TRUE(LoadFrom(folder, "a -5 b 7 c 0", board));
     EXPECT_TRUE(board.Save());
     EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "b\n7\nc\n0\n");
-    EXPECT_EQ(scoretest::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
+    EXPECT_EQ(support::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
 }
 
 TEST(LeaderBoardSave, WritesEveryNameAsOneWordSoThePairsStayInStep) {
@@ -330,21 +331,18 @@ TEST(LeaderBoardSubmit, ALockHeldElsewhereIsReportedAndTheScoreStillSaved) {
     int done[2];
     ASSERT_EQ(pipe(locked), 0);
     ASSERT_EQ(pipe(done), 0);
-    std::fflush(stdout);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
+    const pid_t holder = childprocess::Fork([&] {
         close(locked[0]);
         close(done[1]);
-        alarm(60);
         const FileLock lock(LeaderBoard::FileName, 0);
         const char said = lock.IsLocked() ? 'y' : 'n';
         if (write(locked[1], &said, 1) != 1)
-            _exit(2);
+            return 2;
         char go = 0;
         (void)!read(done[0], &go, 1);
-        _exit(0);
-    }
+        return 0;
+    });
+    ASSERT_GE(holder, 0);
     close(locked[1]);
     close(done[0]);
     char said = 0;
@@ -362,8 +360,8 @@ TEST(LeaderBoardSubmit, ALockHeldElsewhereIsReportedAndTheScoreStillSaved) {
     const std::string reported = testing::internal::GetCapturedStderr();
     close(done[1]);
     close(locked[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    const childprocess::Outcome ended = childprocess::WaitFor(holder, -1);
+    EXPECT_TRUE(ended.exited && ended.status == 0);
 
     EXPECT_EQ(printed, "");
     EXPECT_EQ(reported, "Score file \"assets/high_scores.txt\" not locked (another program holds it): "

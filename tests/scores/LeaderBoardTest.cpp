@@ -122,7 +122,7 @@ TEST(LeaderBoardSubmit, PlacesAnEqualScoreAheadOfTheOlderOnesAndWritesTheFile) {
     EXPECT_TRUE(loaded.board.IsSorted());
     EXPECT_EQ(TableOf(loaded.board), Padded({{"A", 100}, {"D", 50}, {"B", 50}, {"C", 50}}));
     EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "A\n100\nD\n50\nB\n50\nC\n50\n");
-    EXPECT_EQ(scoretest::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
+    EXPECT_EQ(support::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
 }
 
 TEST(LeaderBoardSubmit, ReplacesTheLastEntryWhenEqualAndIgnoresALowerScore) {
@@ -143,7 +143,7 @@ TEST(LeaderBoardSubmit, ReplacesTheLastEntryWhenEqualAndIgnoresALowerScore) {
     const FileStamp untouched = StampOf(folder);
     EXPECT_EQ(untouched.bytes, before.bytes);
     EXPECT_EQ(untouched.modified, before.modified);
-    EXPECT_EQ(scoretest::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
+    EXPECT_EQ(support::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
 
     loaded.board.Submit(ScoreEntry("tie", 10));
     Rows replaced = full;

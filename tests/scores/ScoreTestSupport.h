@@ -4,6 +4,7 @@
 #include "engine/BaseEngine.h"
 #include "scores/LeaderBoard.h"
 #include "../support/EngineHarness.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
 #include <algorithm>
@@ -70,22 +71,10 @@ inline std::vector<uint32_t> Snapshot(const BaseEngine& engine) {
     return pixels;
 }
 
-// The names in a folder (relative to the working directory), in name order; empty when there is
-// no such folder.
-inline std::vector<std::string> NamesIn(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> names;
-    std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(folder, missing))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The temporary files of saves (their names start with the score file's and ".tmp") in assets/.
 inline std::vector<std::string> TemporaryFiles() {
     std::vector<std::string> found;
-    for (const std::string& name : NamesIn("assets"))
+    for (const std::string& name : support::NamesIn("assets"))
         if (name.rfind("high_scores.txt.tmp", 0) == 0)
             found.push_back(name);
     return found;

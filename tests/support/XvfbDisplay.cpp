@@ -1,6 +1,8 @@
 // Xvfb start-up and shutdown, and the shell commands tests use to drive and read it.
 #include "XvfbDisplay.h"
 
+#include "ChildProcess.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,17 +23,10 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
         if (std::filesystem::exists(lock))
             continue;
         const std::string display = ":" + std::to_string(number);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            // -noreset: without it the server resets whenever its last client leaves (the
-            // readiness probe, for instance), and a program connecting just then is refused.
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        // -noreset: without it the server resets whenever its last client leaves (the
+        // readiness probe, for instance), and a program connecting just then is refused.
+        const pid_t pid = childprocess::Start(
+            {{"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, "", {}, "/dev/null", "/dev/null"});
         if (pid < 0)
             return;
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
@@ -70,10 +65,7 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
 XvfbDisplay::~XvfbDisplay() {
     if (serverPid > 0) {
         kill(serverPid, SIGTERM);
-        if (WaitForExit(serverPid, 3000) == -1) {
-            kill(serverPid, SIGKILL);
-            waitpid(serverPid, nullptr, 0);
-        }
+        childprocess::WaitFor(serverPid, 3000);
     }
 }
 
@@ -90,33 +82,12 @@ pid_t XvfbDisplay::Launch(const std::vector<std::string>& command, const std::st
                           const std::string& outputFile, const std::vector<std::string>& environment) const {
     if (command.empty())
         return -1;
-    std::vector<char*> arguments;
-    for (const std::string& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(workingFolder.c_str()) != 0)
-            _exit(126);
-        setenv("DISPLAY", name.c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // a test's program is never heard, unless a test asks
-        for (const std::string& change : environment) {
-            const size_t equals = change.find('=');
-            if (equals == std::string::npos)
-                unsetenv(change.c_str());
-            else
-                setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
-        }
-        const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        execv(arguments[0], arguments.data());
-        _exit(127);
-    }
-    return pid;
+    // A test's program is never heard, unless a test asks.
+    std::vector<std::string> changes{"DISPLAY=" + name, "SDL_VIDEODRIVER"};
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr)
+        changes.push_back("SDL_AUDIODRIVER=dummy");
+    changes.insert(changes.end(), environment.begin(), environment.end());
+    return childprocess::Start({command, workingFolder, changes, outputFile, outputFile});
 }
 
 std::string XvfbDisplay::Run(const std::string& command) const {

@@ -1,11 +1,11 @@
 // What the game asks of its sound, as one small interface; this base class itself plays nothing.
 #pragma once
 
-#include "engine/GameSounds.h"
+#include "game/GameSounds.h"
 
-// The game holds one of these and tells it what happens; the engine's SoundPlayer makes it
-// heard, tests put a recorder in its place. No call may make the caller wait for the sound, and
-// none may fail loudly: a sound that cannot be played is simply not heard.
+// The game holds one of these and tells it what happens; GameSoundPlayer makes it heard on the
+// engine's SoundPlayer, tests put a recorder in its place. No call may make the caller wait for
+// the sound, and none may fail loudly: a sound that cannot be played is simply not heard.
 class SoundOutput {
 public:
     SoundOutput() = default;

@@ -2,20 +2,23 @@
 #pragma once
 
 #include "engine/DataFolder.h"
+#include "engine/OptionParser.h"
 
-#include <functional>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
-// Options are long ones only, "--name" or "--name VALUE" (also "--name=VALUE"). A new option is
-// one row of the table made by the constructor, and a field for what it sets.
-class CommandLine {
+// Options are long ones only, "--name" or "--name VALUE" (also "--name=VALUE"), read by the
+// engine's OptionParser. A new option is one row of the table made by the constructor, and a
+// field for what it sets.
+class GameCommandLine {
 public:
     static constexpr int UsageError = 2;  // exit status for a command line the program cannot follow
     static constexpr const char* ProgramName = "trundlebeak";
 
-    CommandLine();
+    GameCommandLine();
+    // The options' table refers to this object's fields.
+    GameCommandLine(const GameCommandLine&) = delete;
+    GameCommandLine& operator=(const GameCommandLine&) = delete;
 
     // Reads the arguments after argv[0], then finds the data folder. True when the game is to
     // start. False when the program is to end with GetExitStatus(): 0 after --help (the usage on
@@ -46,21 +49,10 @@ public:
     static std::string Version();
 
 private:
-    // One option: its name with the dashes, the name of its argument ("" when it takes none), a
-    // line of help, and what it does with its argument: "" when it took it, else the reason not.
-    struct Option {
-        const char* name;
-        const char* argument;
-        const char* help;
-        std::function<std::string(CommandLine&, const std::string&)> take;
-    };
-
     // Ends the reading with status 2: the reason, then the usage.
     bool Refuse(std::ostream& err, const std::string& reason);
 
-    std::vector<Option> options;
-    bool helpAsked = false;
-    bool versionAsked = false;
+    OptionParser options;
     std::string dataDirOption;  // "" when not given
     std::string scoresOption;   // "" when not given
     int scaleOption = 0;        // 0 when not given

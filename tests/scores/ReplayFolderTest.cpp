@@ -1,5 +1,6 @@
 // The replays folder: file names from entries and moments, the listing, safe saving and removal.
-#include "engine/ReplayFolder.h"
+#include "scores/ReplayFolder.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string Stamp = "20261217T153012.345Z";
-
-int ModeOf(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
-}
-
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(folder, missing))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 ReplayFolder::Moment At(time_t seconds, long nanoseconds) {
     ReplayFolder::Moment moment;
@@ -100,8 +87,8 @@ TEST(ReplayFolderSave, WritesNewFilesOnlyInAFolderMadeAsItsPlaceWants) {
     ASSERT_TRUE(first.saved) << first.error;
     EXPECT_EQ(first.path, "assets/replays/kiwi7-12-20261217T153012.345Z.replay");
     EXPECT_EQ(first.shownName, first.path);
-    EXPECT_EQ(ModeOf("assets/replays"), 0755);
-    EXPECT_EQ(ModeOf(first.path), 0644);
+    EXPECT_EQ(support::ModeOf("assets/replays"), 0755);
+    EXPECT_EQ(support::ModeOf(first.path), 0644);
     // The same entry at the same moment: a millisecond later, the first file untouched.
     const ReplayFolder::Saved second = plain.Save("kiwi7", 12, when, "two");
     ASSERT_TRUE(second.saved);
@@ -115,14 +102,14 @@ TEST(ReplayFolderSave, WritesNewFilesOnlyInAFolderMadeAsItsPlaceWants) {
     const struct timeval old[2] = {{1000, 0}, {1000, 0}};
     ASSERT_EQ(utimes("assets/replays/kiwi7-12-20261217T153012.347Z.replay.tmp-Crash1", old), 0);
     ASSERT_TRUE(plain.Save("ann", 3, when, "three").saved);
-    EXPECT_EQ(NamesIn("assets/replays"),
+    EXPECT_EQ(support::NamesIn("assets/replays"),
               (std::vector<std::string>{"ann-3-20261217T153012.345Z.replay", "kiwi7-12-20261217T153012.345Z.replay",
                                         "kiwi7-12-20261217T153012.346Z.replay", "notes.txt"}));
 
     const ReplayFolder::Saved made = mine.Save("kiwi7", 12, when, "private");
     ASSERT_TRUE(made.saved) << made.error;
     for (const char* folder : {"/home", "/home/data", "/home/data/trundlebeak", "/home/data/trundlebeak/replays"})
-        EXPECT_EQ(ModeOf(work.Path() + folder), 0700) << folder;
+        EXPECT_EQ(support::ModeOf(work.Path() + folder), 0700) << folder;
 
     // Where no folder can be: nothing is made.
     work.WriteFile("taken", "a file");

@@ -1,5 +1,5 @@
 // The command line: each option in both forms, the texts of --help and --version, and every refusal.
-#include "engine/CommandLine.h"
+#include "game/GameCommandLine.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ Reading Read(const std::vector<std::string>& arguments, const std::string& tree)
     surroundings.sourceAssets = tree + "/assets";
     std::ostringstream out;
     std::ostringstream err;
-    CommandLine commandLine;
+    GameCommandLine commandLine;
     Reading reading;
     reading.play = commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err);
     reading.status = commandLine.GetExitStatus();
@@ -45,7 +45,7 @@ Reading Read(const std::vector<std::string>& arguments, const std::string& tree)
 
 }  // namespace
 
-TEST(CommandLine, EachOptionInBothFormsLeadsToItsDataFolderAndScoreFile) {
+TEST(GameCommandLine, EachOptionInBothFormsLeadsToItsDataFolderAndScoreFile) {
     WorkFolder work;
     const std::string tree = work.Path() + "/tree";
     const std::string given = work.Path() + "/given";
@@ -81,9 +81,9 @@ TEST(CommandLine, EachOptionInBothFormsLeadsToItsDataFolderAndScoreFile) {
     }
 }
 
-TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
+TEST(GameCommandLine, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
     WorkFolder work;
-    const std::string usage = CommandLine().Usage();
+    const std::string usage = GameCommandLine().Usage();
     const std::string version = std::string("El Trundlebeak ") + TRUNDLE_VERSION + "\n";
     struct Case {
         std::vector<std::string> arguments;
@@ -110,9 +110,9 @@ TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " in\n" << usage;
 }
 
-TEST(CommandLine, WhatItCannotFollowEndsWithStatusTwoAndTheReasonOnStandardError) {
+TEST(GameCommandLine, WhatItCannotFollowEndsWithStatusTwoAndTheReasonOnStandardError) {
     WorkFolder work;
-    const std::string usage = CommandLine().Usage();
+    const std::string usage = GameCommandLine().Usage();
     const std::string missing = work.Path() + "/missing";
     struct Case {
         std::vector<std::string> arguments;
@@ -147,7 +147,7 @@ TEST(CommandLine, WhatItCannotFollowEndsWithStatusTwoAndTheReasonOnStandardError
     }
 }
 
-TEST(CommandLine, ReplayOptionsNameTheFileAndAskForAHeadlessRun) {
+TEST(GameCommandLine, ReplayOptionsNameTheFileAndAskForAHeadlessRun) {
     WorkFolder work;
     fs::create_directories(work.Path() + "/build");
     fs::create_directories(work.Path() + "/assets");
@@ -174,7 +174,7 @@ TEST(CommandLine, ReplayOptionsNameTheFileAndAskForAHeadlessRun) {
         surroundings.programFolder = work.Path() + "/build";
         std::ostringstream out;
         std::ostringstream err;
-        CommandLine commandLine;
+        GameCommandLine commandLine;
         EXPECT_TRUE(commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err));
         EXPECT_EQ(commandLine.GetReplayFile(), c.replayFile);
         EXPECT_EQ(commandLine.IsHeadless(), c.headless);

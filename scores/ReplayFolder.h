@@ -1,7 +1,9 @@
 // The folder of kept replays: their file names, listing, bounded reading, safe writing and removal.
 #pragma once
 
+#include "engine/CalendarMoment.h"
 #include "engine/DataFolder.h"
+#include "engine/FileFolder.h"
 #include "engine/SmallFileReader.h"
 
 #include <cstddef>
@@ -13,26 +15,17 @@
 // <name>-<score>-<YYYYMMDDTHHMMSS.mmmZ>.replay, for instance kiwi7-1234-20261217T153012.345Z.replay.
 // In the name every character but an ASCII letter or digit becomes '_' (an empty name is "_"), so
 // that any name gives a safe file name; the time is UTC, to the millisecond. What the file holds is
-// the game's business; this class only finds, reads, writes and removes files.
+// the game's business; the engine's FileFolder finds, reads, writes and removes the files.
 class ReplayFolder {
 public:
     static constexpr const char* Extension = ".replay";
-    static constexpr size_t ListLimit = 1000;      // replay files a listing returns at most
-    static constexpr size_t EntryLimit = 100000;   // folder entries a listing looks at at most
-    static constexpr int NameAttempts = 20;        // stamps a save tries before it gives up
+    static constexpr size_t ListLimit = 1000;                        // replay files a listing returns at most
+    static constexpr size_t EntryLimit = FileFolder::EntryLimit;     // folder entries a listing looks at at most
+    static constexpr int NameAttempts = FileFolder::NameAttempts;    // stamps a save tries before it gives up
 
-    // A moment of the calendar clock (UTC).
-    struct Moment {
-        timespec time{};
-
-        static Moment Now();
-        // 20261217T153012.345Z: the form file names carry.
-        std::string Stamp() const;
-        // 2026-12-17T15:30:12Z: the form replay files carry.
-        std::string Text() const;
-        // The same moment `ms` milliseconds later.
-        Moment Later(int ms) const;
-    };
+    // A moment of the calendar clock (UTC): Stamp() is the form file names carry, Text() the
+    // form replay files carry.
+    using Moment = CalendarMoment;
 
     // One replay file found in the folder.
     struct Stored {
@@ -45,17 +38,12 @@ public:
     };
 
     // The outcome of Save.
-    struct Saved {
-        bool saved = false;
-        std::string path;       // of the new file, when saved
-        std::string shownName;
-        int error = 0;          // errno of the failure
-    };
+    using Saved = FileFolder::Saved;
 
     // `folder` as DataFolder::Replays() gives it.
     explicit ReplayFolder(DataFolder::File folder);
 
-    const DataFolder::File& Folder() const { return folder; }
+    const DataFolder::File& Folder() const { return files.Folder(); }
 
     // The replay files of the folder (regular files, symbolic links to them followed, whose names
     // have the form above), newest stamp first, then by name; at most ListLimit of them, among
@@ -85,8 +73,5 @@ public:
     static bool ParseFileName(const std::string& fileName, Stored& stored);
 
 private:
-    bool MakeFolder() const;
-    void RemoveCrashedWrites(const timespec& startedAt) const;
-
-    DataFolder::File folder;
+    FileFolder files;
 };

@@ -1,0 +1,47 @@
+// A program's command line read against a table of options it is given, and that table as help text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Options are long ones only, "--name" or "--name VALUE" (also "--name=VALUE"); any other
+// argument is refused. A value that is empty names nothing, so it counts as a missing one.
+class OptionParser {
+public:
+    // One option: its name with the dashes, the name of its argument ("" when it takes none), a
+    // help text (its lines after the first are set under the first), what it does with its
+    // argument ("" when it took it, else the reason not), and whether the reading ends right
+    // after it (--help, --version).
+    struct Option {
+        std::string name;
+        std::string argument;
+        std::string help;
+        std::function<std::string(const std::string& value)> take;
+        bool endsReading = false;
+    };
+
+    // What Read found.
+    enum class Outcome {
+        Read,     // every argument taken
+        Ended,    // an option that ends the reading was taken; the arguments after it were not read
+        Refused,  // an argument was refused; the reason says why
+    };
+    struct Result {
+        Outcome outcome = Outcome::Read;
+        std::string ended;   // the option that ended the reading, for Ended
+        std::string reason;  // for Refused, for instance "unknown option '--x'"
+    };
+
+    void Add(Option option) { options.push_back(std::move(option)); }
+
+    // Reads the arguments after argv[0] in order, giving each option's value to its `take`.
+    Result Read(int argc, const char* const argv[]) const;
+
+    // The options, one a row in the order they were added, "  --name ARGUMENT  help", with the
+    // helps lined up two spaces after the longest name and argument; each row ends with '\n'.
+    std::string Table() const;
+
+private:
+    std::vector<Option> options;
+};

@@ -1,0 +1,94 @@
+// The game's command line: its table of options, the usage and version texts, the data folder.
+#include "game/GameCommandLine.h"
+
+#include <ostream>
+
+#ifndef TRUNDLE_VERSION
+#define TRUNDLE_VERSION "0"
+#endif
+
+GameCommandLine::GameCommandLine() {
+    const auto flag = [](bool& field) {
+        return [&field](const std::string&) {
+            field = true;
+            return std::string();
+        };
+    };
+    const auto text = [](std::string& field) {
+        return [&field](const std::string& value) {
+            field = value;
+            return std::string();
+        };
+    };
+    // --help and --version end the reading; Read prints what they ask for.
+    const auto nothing = [](const std::string&) { return std::string(); };
+    options.Add({"--help", "", "print this help and exit", nothing, true});
+    options.Add({"--version", "", "print the name and version and exit", nothing, true});
+    options.Add({"--data-dir", "DIR", "take the pictures and font from DIR and keep the high scores in it",
+                 text(dataDirOption)});
+    options.Add({"--scores", "FILE", "keep the high scores in FILE", text(scoresOption)});
+    options.Add({"--scale", "N", "show the game N times as large (1 to 4)", [this](const std::string& value) {
+                     if (value.size() != 1 || value[0] < '1' || value[0] > '4')
+                         return std::string("--scale takes a whole number from 1 to 4, not \"") + value + "\"";
+                     scaleOption = value[0] - '0';
+                     return std::string();
+                 }});
+    options.Add({"--fullscreen", "", "start in full screen (F11 switches)", flag(fullScreenOption)});
+    options.Add({"--mute", "", "start with the sound off, for this run only", flag(muteOption)});
+    options.Add({"--replay", "FILE",
+                 "play back the game kept in the replay FILE, print its score,\n"
+                 "level and last frame, and exit",
+                 text(replayFile)});
+    options.Add({"--headless", "", "with --replay: without a window, as fast as it goes", flag(headless)});
+}
+
+std::string GameCommandLine::Version() {
+    return std::string("El Trundlebeak ") + TRUNDLE_VERSION;
+}
+
+std::string GameCommandLine::Usage() const {
+    std::string usage = std::string("Usage: ") + ProgramName + " [OPTION]...\n" +
+                        "Bounce ever upward from pebble to pebble.\n\nOptions:\n";
+    usage += options.Table();
+    usage += "An option's argument may also follow an equals sign: --scores=FILE.\n\n"
+             "Without --data-dir the data folder is $" + std::string(DataFolder::EnvironmentVariable) +
+             ", else the installed one,\nelse the assets folder of the source tree.\n\n"
+             "With --replay the exit status is 0 when the game ended as recorded, 1 when it played\n"
+             "differently, 2 when the file was refused, 3 when stopped before its end.\n";
+    return usage;
+}
+
+bool GameCommandLine::Refuse(std::ostream& err, const std::string& reason) {
+    err << ProgramName << ": " << reason << "\n" << Usage();
+    exitStatus = UsageError;
+    return false;
+}
+
+bool GameCommandLine::Read(int argc, const char* const argv[], const DataFolder::Surroundings& surroundings,
+                           std::ostream& out, std::ostream& err) {
+    exitStatus = 0;
+    const OptionParser::Result read = options.Read(argc, argv);
+    if (read.outcome == OptionParser::Outcome::Refused)
+        return Refuse(err, read.reason);
+    if (read.outcome == OptionParser::Outcome::Ended) {
+        if (read.ended == "--help")
+            out << Usage();
+        else
+            out << Version() << "\n";
+        return false;
+    }
+
+    if (headless && replayFile.empty())
+        return Refuse(err, "option '--headless' needs --replay FILE");
+
+    std::string message;
+    std::optional<DataFolder> found = DataFolder::Find(dataDirOption, scoresOption, surroundings, message);
+    if (!message.empty())
+        err << ProgramName << ": " << message << "\n";
+    if (!found) {
+        exitStatus = UsageError;
+        return false;
+    }
+    dataFolder = std::move(*found);
+    return true;
+}
