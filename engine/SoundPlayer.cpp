@@ -1,10 +1,14 @@
 // The sound player: opening the device, loading the sounds, channels, panning, music and muting.
 #include "engine/SoundPlayer.h"
 
+#include "engine/SmallFileReader.h"
+
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 SoundPlayer::~SoundPlayer() {
     Close();
@@ -48,17 +52,38 @@ void SoundPlayer::LoadAll() {
     for (int i = 0; i < SoundCount; ++i) {
         const auto sound = static_cast<Sound>(i);
         const DataFolder::File file = FileOf(sound);
-        const std::string& path = file.path;
+        const auto index = static_cast<size_t>(i);
+        // Read whole first, never blocking and never past the bound: a pipe or a device at a
+        // sound's name is refused instead of waited for; SDL_mixer then decodes from memory.
+        SmallFileReader::Result read = SmallFileReader::Read(file.path, SmallFileReader::DataFileLimit);
+        std::string why;
+        if (read.outcome != SmallFileReader::Outcome::Read)
+            why = read.error == EINVAL ? "not a regular file" : std::strerror(read.error);
+        else if (read.cut)
+            why = "larger than the largest data file the game reads";
         bool loaded = false;
-        if (IsMusic(sound)) {
-            tunes[static_cast<size_t>(i)].reset(Mix_LoadMUS(path.c_str()));
-            loaded = tunes[static_cast<size_t>(i)] != nullptr;
-        } else {
-            chunks[static_cast<size_t>(i)].reset(Mix_LoadWAV(path.c_str()));
-            loaded = chunks[static_cast<size_t>(i)] != nullptr;
+        if (why.empty() && IsMusic(sound)) {
+            // Music is decoded while it plays, from these very bytes: they and their reader
+            // live as long as the music (SDL_mixer 1.2 neither copies nor frees them).
+            TuneSource& held = tuneSources[index];
+            held.bytes = std::move(read.bytes);
+            held.reader.reset(SDL_RWFromConstMem(held.bytes.data(), static_cast<int>(held.bytes.size())));
+            if (held.reader != nullptr)
+                tunes[index].reset(Mix_LoadMUS_RW(held.reader.get()));
+            loaded = tunes[index] != nullptr;
+            if (!loaded)
+                held = TuneSource{};
+        } else if (why.empty()) {
+            // An effect is decoded whole at once; the reader goes with the load.
+            SDL_RWops* reader = SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()));
+            if (reader != nullptr)
+                chunks[index].reset(Mix_LoadWAV_RW(reader, 1));
+            loaded = chunks[index] != nullptr;
         }
+        if (!loaded && why.empty())
+            why = Mix_GetError();
         if (!loaded)
-            failures += (failures.empty() ? "" : ", ") + file.shownName + " (" + Mix_GetError() + ")";
+            failures += (failures.empty() ? "" : ", ") + file.shownName + " (" + why + ")";
     }
     if (!failures.empty())
         std::fprintf(stderr, "Some sounds are off, their files cannot be loaded: %s\n", failures.c_str());
@@ -73,6 +98,8 @@ void SoundPlayer::Close() {
         chunk.reset();
     for (auto& tune : tunes)
         tune.reset();
+    for (auto& held : tuneSources)
+        held = TuneSource{};  // only once its music is gone
     Mix_CloseAudio();
     // No Mix_Quit: SDL_mixer 1.2.12 frees its sound font list there without forgetting it, so a
     // second player in the same process would free it twice. Mix_Init may be called again.

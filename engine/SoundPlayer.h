@@ -14,7 +14,9 @@
 // within about 25 ms of being asked for. Effects play on channels 1 and up, the buzz loops on
 // channel 0, kept for it alone. Without an audio device, or for a sound whose file is missing
 // or cannot be decoded, Open prints one line saying so and the sounds concerned are simply not
-// heard: no call ever fails, blocks or waits for a sound. One player is open at a time.
+// heard: no call ever fails, blocks or waits for a sound. Only regular files of at most
+// SmallFileReader::DataFileLimit bytes are read, without blocking, and decoded from memory (a
+// pipe at a sound's name is refused, never waited for). One player is open at a time.
 class SoundPlayer : public SoundOutput {
 public:
     static constexpr int Frequency = 44100;   // Hz
@@ -60,6 +62,15 @@ private:
         void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
     };
 
+    struct ReaderClose {
+        void operator()(SDL_RWops* reader) const { SDL_RWclose(reader); }
+    };
+    // The bytes of a piece of music and the reader SDL_mixer streams it from while it plays.
+    struct TuneSource {
+        std::string bytes;
+        std::unique_ptr<SDL_RWops, ReaderClose> reader;
+    };
+
     void LoadAll();
     void Close();
 
@@ -69,6 +80,7 @@ private:
     bool open = false;
     bool muted = false;
     std::array<std::unique_ptr<Mix_Chunk, ChunkFree>, SoundCount> chunks;  // effects and the buzz
+    std::array<TuneSource, SoundCount> tuneSources;  // declared first: outlives the music below
     std::array<std::unique_ptr<Mix_Music, MusicFree>, SoundCount> tunes;   // the music
     Sound currentTune = Sound::Count;  // the piece playing or held; Count: none
     bool buzzing = false;              // the buzz loop runs on BuzzChannel

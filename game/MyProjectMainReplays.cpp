@@ -14,7 +14,18 @@ namespace {
 
 constexpr int StepMs = Replay::StepMs;
 
+// The checksum of the frame on screen, once what held drawing passes left undrawn is drawn.
+uint64_t ShownFrame(BaseEngine& engine) {
+    engine.DrawHeldFrame();
+    return FrameChecksum::Of(engine);
+}
+
 }  // namespace
+
+void MyProjectMain::HoldDrawingUntil(int clock) {
+    drawingHeldUntil = clock;
+    HoldDrawing(true);
+}
 
 unsigned MyProjectMain::SeedForNewField() {
     if (player != nullptr) {
@@ -34,10 +45,14 @@ bool MyProjectMain::TakeStepKeys() {
         return true;
     }
     if (player->IsPastEnd(gameClock)) {
-        StopWatching(player->Judge(false, gameClock - StepMs, score, level, FrameChecksum::Of(*this)));
+        StopWatching(player->Judge(false, gameClock - StepMs, score, level, ShownFrame(*this)));
         return false;
     }
     player->FeedStep(gameClock);
+    if (drawingHeldUntil >= 0 && gameClock >= drawingHeldUntil) {
+        drawingHeldUntil = -1;
+        HoldDrawing(false);
+    }
     return true;
 }
 
@@ -49,7 +64,7 @@ void MyProjectMain::NotePaused() {
 void MyProjectMain::GameLost() {
     if (player != nullptr) {
         // The screen still shows the last frame of the game: its hero is never drawn lost.
-        StopWatching(player->Judge(true, gameClock, score, level, FrameChecksum::Of(*this)));
+        StopWatching(player->Judge(true, gameClock, score, level, ShownFrame(*this)));
         return;
     }
     recorder.Finish(gameClock, score, level);
@@ -80,6 +95,8 @@ void MyProjectMain::StopWatching(const ReplayPlayer::Outcome& outcome) {
                     Replay::BuildVersion());
     gameClock = player->ResumeClock();
     DriveKeysFrom(nullptr);
+    drawingHeldUntil = -1;
+    HoldDrawing(false);
     player.reset();
     replayOutcome = outcome;
     if (atEnd == ReplayPlayer::AtEnd::Quit) {
@@ -105,7 +122,7 @@ void MyProjectMain::OnWatchKey(int key) {
         stopped.score = score;
         stopped.level = level;
         stopped.clock = gameClock;
-        stopped.lastFrame = FrameChecksum::Of(*this);
+        stopped.lastFrame = ShownFrame(*this);
         StopWatching(stopped);
     }
 }

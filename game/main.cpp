@@ -1,12 +1,15 @@
 // The program's entry: reads the command line, then runs the game in its window until it quits
 // (or plays back the replay the command line names).
 #include "engine/CommandLine.h"
+#include "engine/SafeFileWriter.h"
 #include "game/MyProjectMain.h"
 #include "game/ReplayCommand.h"
 
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    // A file size limit makes a save fail and say so, rather than end the game.
+    SafeFileWriter::IgnoreSizeLimitSignal();
     CommandLine commandLine;
     // --help, --version or a command line it cannot follow: it has printed why, and no window opens.
     if (!commandLine.Read(argc, argv, DataFolder::Surroundings::OfThisProcess(), std::cout, std::cerr))
