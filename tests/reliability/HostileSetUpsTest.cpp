@@ -2,15 +2,22 @@
 // a write-protected score file, a lock held past the wait. None of it hangs, kills or silently
 // costs a score.
 #include "engine/FileLock.h"
+#include "engine/FontCache.h"
+#include "engine/PictureCache.h"
 #include "engine/SafeFileWriter.h"
 #include "engine/Settings.h"
+#include "engine/SmallFileReader.h"
+#include "engine/SoundPlayer.h"
 #include "scores/LeaderBoard.h"
 #include "../game/GameTestSupport.h"
 #include "../support/ChildProcess.h"
 #include "../support/EngineHarness.h"
 #include "../support/ProgramGuard.h"
+#include "../support/ScopedEnvironment.h"
 #include "../support/WorkFolder.h"
 #include "../support/XvfbDisplay.h"
+
+#include <SDL_ttf.h>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +26,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -127,6 +136,62 @@ TEST(HostileSetUps, ANamedPipeAtADataFilesNameIsRefusedAndNeverWaitedFor) {
         ASSERT_EQ(kill(guard.pid, SIGTERM), 0);
         EXPECT_EQ(XvfbDisplay::WaitForExit(guard.pid, 10000), 0) << "SIGTERM did not end it: " << ReadAll(output);
         guard.pid = -1;
+    }
+}
+
+// A data file past the bound (the shipped file itself, with zeros after it up to one byte more
+// than the bound, which every decoder would skip) is refused with one line, never read whole;
+// the same file within the bound loads.
+TEST(HostileSetUps, ADataFileLargerThanTheBoundIsRefusedWithOneLine) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    ScopedEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    if (TTF_WasInit() == 0) {
+        ASSERT_EQ(TTF_Init(), 0);
+    }
+    struct Case {
+        const char* file;  // below assets/
+        std::function<bool(const std::string& path)> loads;
+    };
+    const Case cases[] = {
+        {"bg-home.jpg",
+         [](const std::string& path) {
+             SDL_Surface* picture = PictureCache::Shared().Acquire(path.c_str(), PictureCache::AsLoaded);
+             SDL_FreeSurface(picture);
+             return picture != nullptr;
+         }},
+        {"smileymonster.ttf",
+         [](const std::string& path) {
+             FontCache fonts;
+             fonts.OpenAll();
+             return fonts.GetFont(path.c_str(), 14)->handle != nullptr;
+         }},
+        {"sounds/click.wav",
+         [](const std::string&) {
+             SoundPlayer player;
+             return player.Open() && player.IsLoaded(Sound::Click);
+         }},
+        {"sounds/music-calm.ogg",
+         [](const std::string&) {
+             SoundPlayer player;
+             return player.Open() && player.IsLoaded(Sound::MusicCalm);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.Path() + "/assets/" + c.file;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(c.loads(path)) << "the shipped file loads";
+        testing::internal::GetCapturedStderr();
+
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(SmallFileReader::DataFileLimit + 1)), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.loads(path));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("larger than the largest data file the game reads"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        folder.CopyAllAssets();  // the file as shipped again, for the next case
     }
 }
 
