@@ -251,6 +251,37 @@ TEST(HostileSetUps, AFileSizeLimitMakesWritesFailWithoutEndingTheGameOrLeavingFi
     }
 }
 
+// The real program under a file size limit (as `ulimit -f` sets it), s pressed on the menu to
+// save the sound setting, then q: it ends with status 0, not SIGXFSZ, and leaves no temporary
+// file; the setting is saved where the limit leaves room for it.
+TEST(HostileSetUps, TheProgramUnderAFileSizeLimitSavesWhatFitsAndEndsNormally) {
+    XvfbDisplay display;
+    ASSERT_TRUE(display.IsRunning());
+    struct Case {
+        const char* what;
+        const char* limit;  // bytes, for prlimit --fsize
+        bool saved;
+    };
+    const Case cases[] = {{"ulimit -f 0", "0", false}, {"ulimit -f 1", "1024", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        ProgramGuard guard;
+        guard.pid = display.Launch({"/usr/bin/prlimit", std::string("--fsize=") + c.limit, TRUNDLE_PROGRAM},
+                                   folder.Path(), folder.Path() + "/output.txt",
+                                   {"TRUNDLEBEAK_DATA_DIR=" + folder.Path() + "/assets"});
+        ASSERT_GT(guard.pid, 0);
+        const std::string window = display.WaitForWindow("El Trundlebeak", 30000);
+        ASSERT_FALSE(window.empty());
+        display.Run("xdotool key --window " + window + " s q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(guard.pid, 30000), 0) << "ended by SIGXFSZ is status 153";
+        guard.pid = -1;
+        EXPECT_EQ(Temporaries(folder.Path()), std::vector<std::string>{});
+        EXPECT_EQ(folder.ReadFile("config/trundlebeak/settings").find("sound=off") != std::string::npos, c.saved);
+    }
+}
+
 // A score file the player write-protected (mode 0444, or another user's file) is left exactly as
 // it is; the score still shows in the table of this run, with a notice under it saying why it
 // was not saved.
