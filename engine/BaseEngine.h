@@ -119,6 +119,15 @@ public:
     // PassWaiter::NoStepDue when a step was due and not taken (only an event can bring work).
     // By default the real sleep of PassWaiter.
     void SetWaiter(std::function<void(int dueTick)> waiter);
+    // While drawing is held, drawing passes draw nothing and show nothing: what they were asked
+    // to draw waits for DrawHeldFrame, or for the first pass after the hold ends, as one
+    // whole-frame pass. For running the game faster than it can be shown (a replay played back
+    // headless, where only the last frame is looked at). Not held unless set.
+    void HoldDrawing(bool hold);
+    bool IsDrawingHeld() const { return drawingHeld; }
+    // Draws now, as one whole-frame pass, what held passes left undrawn, so that the screen
+    // shows what it would show had every pass been drawn. Nothing when nothing is waiting.
+    void DrawHeldFrame();
 
     // --- Data files ---
     // Where pictures, font, sounds and scores come from; assets/ below the working folder until
@@ -174,6 +183,8 @@ private:
     void ShowInWindow(SDL_Rect* areas, int count);
 
     const int* drivenKeys = nullptr;  // see DriveKeysFrom
+    bool drawingHeld = false;         // see HoldDrawing
+    bool heldFrame = false;           // a held pass was asked to draw
     std::function<int()> tickSource;
     PassWaiter passWaiter;
     ScaledWindow window;

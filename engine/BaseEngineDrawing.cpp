@@ -23,10 +23,32 @@ void BaseEngine::RelockAfterBlit() {
         SDL_LockSurface(screen);
 }
 
+void BaseEngine::HoldDrawing(bool hold) {
+    drawingHeld = hold;
+    if (!hold && heldFrame) {
+        heldFrame = false;
+        redrawPending = true;
+        wholeRedraw = true;
+    }
+}
+
+void BaseEngine::DrawHeldFrame() {
+    if (!heldFrame)
+        return;
+    const bool held = drawingHeld;
+    HoldDrawing(false);
+    Render();
+    drawingHeld = held;
+}
+
 void BaseEngine::Render() {
     if (!redrawPending)
         return;
     redrawPending = false;
+    if (drawingHeld) {
+        heldFrame = true;
+        return;
+    }
 
     const bool whole = wholeRedraw;
     if (whole)

@@ -113,7 +113,9 @@ FileFolder::Saved FileFolder::Save(const std::function<std::string(int attempt)>
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::string fileName = nameOf(attempt);
         const std::string path = Join(folder.path, fileName);
-        const SafeFileWriter::Result written = SafeFileWriter::Write(path, bytes, false);
+        // Never through a link planted at the name: the file is made at the name itself, in
+        // this folder, and a taken name (a dangling link included) is passed over.
+        const SafeFileWriter::Result written = SafeFileWriter::Create(path, bytes);
         if (written.outcome == SafeFileWriter::Outcome::AlreadyExists)
             continue;
         if (written.outcome != SafeFileWriter::Outcome::Created) {

@@ -1,6 +1,8 @@
 // Advisory locking of a file that other processes may replace while this one waits for it.
 #include "engine/FileLock.h"
 
+#include "engine/SafeFileWriter.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,63 +24,83 @@ void Pause(std::chrono::nanoseconds length) {
     }
 }
 
+// Takes the lock of the open file or folder, polling until `deadline`. False, with errno set
+// (EWOULDBLOCK when the wait ran out), when it was not had.
+bool Acquire(int descriptor, Clock::time_point deadline) {
+    // Short pauses first: a cooperating holder keeps the lock for one save, a few milliseconds.
+    std::chrono::nanoseconds pause = std::chrono::microseconds(500);
+    const std::chrono::nanoseconds longestPause = std::chrono::milliseconds(20);
+    for (;;) {
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || Clock::now() >= deadline)
+            return false;
+        const int error = errno;
+        Pause(std::min<std::chrono::nanoseconds>(pause, deadline - Clock::now()));
+        pause = std::min(pause * 2, longestPause);
+        errno = error;
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 FileLock::FileLock(const std::string& path, int waitMilliseconds) {
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(std::max(0, waitMilliseconds));
-    // Short pauses first: a cooperating holder keeps the lock for one save, a few milliseconds.
-    std::chrono::nanoseconds pause = std::chrono::microseconds(500);
-    const std::chrono::nanoseconds longestPause = std::chrono::milliseconds(20);
+    bool folderTried = false;
     for (;;) {
         struct stat named {};
         if (stat(path.c_str(), &named) != 0) {
-            error = errno;
-            outcome = error == ENOENT ? Outcome::Missing : Outcome::Unreadable;
+            Fail(errno == ENOENT ? Outcome::Missing : Outcome::Unreadable, errno);
             return;
         }
         if (!S_ISREG(named.st_mode)) {
-            error = EINVAL;
-            outcome = Outcome::Unreadable;
+            Fail(Outcome::Unreadable, EINVAL);
             return;
         }
         descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0) {
-            error = errno;
-            outcome = error == ENOENT ? Outcome::Missing : Outcome::Unreadable;
+            Fail(errno == ENOENT ? Outcome::Missing : Outcome::Unreadable, errno);
             return;
         }
         struct stat opened {};
         if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-            error = S_ISREG(opened.st_mode) ? errno : EINVAL;
-            close(descriptor);
-            descriptor = -1;
-            outcome = Outcome::Unreadable;
+            Fail(Outcome::Unreadable, S_ISREG(opened.st_mode) ? errno : EINVAL);
             return;
         }
-        bool locked = false;
-        for (;;) {
-            if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-                locked = true;
-                break;
+        if (!folderTried) {
+            folderTried = true;
+            // The folder of the file (of its final target, for a link), which no save replaces.
+            // Opened for reading only, so a read-only folder is locked as well; a folder this
+            // process may not list leaves the file's own lock alone to guard it.
+            std::string target = SafeFileWriter::FinalTarget(path);
+            folder = open(FolderOf(target.empty() ? path : target).c_str(),
+                          O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+            if (folder >= 0 && !Acquire(folder, deadline)) {
+                if (errno == EWOULDBLOCK) {
+                    Fail(Outcome::Unavailable, errno);
+                    return;
+                }
+                ReleaseFolder();  // no locks on folders there: the file's lock alone
             }
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK || Clock::now() >= deadline) {
-                error = errno;
-                break;
-            }
-            Pause(std::min<std::chrono::nanoseconds>(pause, deadline - Clock::now()));
-            pause = std::min(pause * 2, longestPause);
+            folderHeld = folder >= 0;
         }
-        if (!locked) {
-            close(descriptor);
-            descriptor = -1;
-            outcome = Outcome::Unavailable;
+        // The file's own lock too, which earlier versions of the game take alone.
+        if (!Acquire(descriptor, deadline)) {
+            Fail(Outcome::Unavailable, errno);
             return;
         }
-        // The path may name another file by now (the holder renamed a new one over it): the
-        // lock of the old one guards nothing, so the new one is locked in its place.
+        // The path may name another file by now (a save that could not wait renamed a new one
+        // over it): the lock of the old one guards nothing, so the new one is locked in its place.
         struct stat current {};
         if (stat(path.c_str(), &current) == 0 && current.st_dev == opened.st_dev &&
             current.st_ino == opened.st_ino) {
@@ -91,9 +113,32 @@ FileLock::FileLock(const std::string& path, int waitMilliseconds) {
     }
 }
 
+void FileLock::Fail(Outcome failure, int failureError) {
+    outcome = failure;
+    error = failureError;
+    if (descriptor >= 0)
+        close(descriptor);
+    descriptor = -1;
+    // The folder's lock is kept when only the file's was not had: other games are still kept
+    // out while this one saves without the file's lock.
+    if (failure != Outcome::Unavailable || !folderHeld)
+        ReleaseFolder();
+}
+
+void FileLock::ReleaseFolder() {
+    if (folder >= 0) {
+        if (folderHeld)
+            flock(folder, LOCK_UN);
+        close(folder);
+    }
+    folder = -1;
+    folderHeld = false;
+}
+
 FileLock::~FileLock() {
     if (descriptor >= 0) {
         flock(descriptor, LOCK_UN);
         close(descriptor);
     }
+    ReleaseFolder();
 }

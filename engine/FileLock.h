@@ -1,17 +1,24 @@
-// An exclusive advisory lock (flock) on the regular file at a path, held for the object's lifetime.
+// An exclusive advisory lock (flock) on the regular file at a path and its folder, held for the object's lifetime.
 #pragma once
 
 #include <string>
 
 // Cooperating processes that take this lock before they read, change and write a file do so one
-// at a time. The lock is on the file itself, so every path to it (symbolic or hard links) shares
-// one lock and no lock file is ever left beside it. Writers that replace the file by renaming a
-// new one over it must do so while holding the lock: a waiter that then gets the lock of the old,
-// unlinked file sees that the path names another file now, and locks that one instead.
+// at a time. Two locks are taken, in this order: the lock of the folder that holds the file (its
+// final target's folder, for a link), and the lock of the file itself. The folder's lock is what
+// guards the file: no save ever replaces the folder, so the lock goes on guarding the file when a
+// save renames a new file over it, even one that could not wait for the lock; the folder is
+// opened for reading only, so it is locked in a read-only folder too, and no lock file is ever
+// left beside the file. The file's own lock keeps out earlier versions of the game, which take it
+// alone; every path to the file (symbolic or hard links) shares it. A waiter that gets the file's
+// lock after a save renamed a new file over it sees that the path names another file now, and
+// locks that one instead. Where folders cannot be opened or locked (a folder this process may not
+// list, a file system without locks on folders), the file's lock alone guards the file.
 //
-// The lock is advisory: it keeps out only processes that take it too. Anyone who may read the
-// file can take it, so waiting is bounded: a holder that never lets go costs `waitMilliseconds`,
-// then the caller decides what to do without the lock.
+// The locks are advisory: they keep out only processes that take them too. Anyone who may read
+// the file can take them, so waiting is bounded: a holder that never lets go costs
+// `waitMilliseconds`, then the caller decides what to do without the lock. When only the file's
+// lock was not had, the folder's stays held until destruction, so other games still wait.
 class FileLock {
 public:
     enum class Outcome {
@@ -39,7 +46,14 @@ public:
     int Error() const { return error; }
 
 private:
+    // Ends a failed attempt: closes the file and, but for a folder locked before the file's
+    // lock ran out, the folder.
+    void Fail(Outcome failure, int failureError);
+    void ReleaseFolder();
+
     Outcome outcome = Outcome::Unavailable;
-    int descriptor = -1;
+    int descriptor = -1;  // the file, open for reading
+    int folder = -1;      // the file's folder, open for reading; -1 when not opened
+    bool folderHeld = false;  // `folder` is locked by this object
     int error = 0;
 };

@@ -1,6 +1,9 @@
 // The font cache: lookup by path and size, deferred opening, and release with messages.
 #include "engine/FontCache.h"
 
+#include "engine/SmallFileReader.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -35,7 +38,7 @@ FontEntry* FontCache::GetFont(const char* path, int size, const char* shownName)
     std::printf("Loading font: %d point %s\n", size, shownName);
     auto entry = std::make_unique<FontEntry>(path, size, shownName);
     if (ready)
-        entry->handle = TTF_OpenFont(path, size);
+        Open(*entry);
     FontEntry* result = entry.get();
     entries.push_back(std::move(entry));
     ++count;
@@ -48,6 +51,27 @@ void FontCache::OpenAll() {
     ready = true;
     for (auto& entry : entries) {
         if (entry->handle == nullptr)
-            entry->handle = TTF_OpenFont(entry->path.c_str(), entry->pointSize);
+            Open(*entry);
     }
+}
+
+void FontCache::Open(FontEntry& entry) {
+    // Read whole first, never blocking and never past the bound: a pipe or a device at the
+    // font's name is refused instead of waited for. SDL_ttf reads glyphs from the bytes for as
+    // long as the font is open, so the entry keeps them.
+    const SmallFileReader::Result read = SmallFileReader::Read(entry.path, SmallFileReader::DataFileLimit);
+    if (read.outcome != SmallFileReader::Outcome::Read || read.cut) {
+        if (read.outcome != SmallFileReader::Outcome::Missing && !entry.refusalReported)
+            std::fprintf(stderr, "Font %s not loaded: %s\n", entry.shownName.c_str(),
+                         read.cut ? "larger than the largest data file the game reads"
+                         : read.error == EINVAL ? "not a regular file" : std::strerror(read.error));
+        entry.refusalReported = read.outcome != SmallFileReader::Outcome::Missing;
+        return;
+    }
+    entry.bytes = read.bytes;
+    SDL_RWops* source = SDL_RWFromConstMem(entry.bytes.data(), static_cast<int>(entry.bytes.size()));
+    if (source != nullptr)
+        entry.handle = TTF_OpenFontRW(source, 1, entry.pointSize);  // the font closes `source`
+    if (entry.handle == nullptr)
+        entry.bytes.clear();
 }

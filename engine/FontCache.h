@@ -14,6 +14,8 @@ public:
         : path(fontPath), shownName(name), pointSize(size) {}
 
     TTF_Font* handle = nullptr;  // the open font; null while not opened (not yet, or it failed)
+    std::string bytes;           // the font file's bytes, which the open font reads from
+    bool refusalReported = false;  // the file was refused (not a regular file, too large) and said so
     std::string path;            // the entry's own copy of the file path
     std::string shownName;       // the file's name in the cache's messages
     int pointSize = 0;
@@ -41,6 +43,11 @@ public:
     bool IsReady() const { return ready; }
 
 private:
+    // Opens the entry's font from its file's bytes: only a regular file of at most
+    // SmallFileReader::DataFileLimit bytes, read without blocking; a refused one is named once
+    // on standard error. The handle stays null on failure.
+    static void Open(FontEntry& entry);
+
     int count = 0;       // entries in use
     int capacity = 20;   // slots reserved; grows by 10 when full
     std::vector<std::unique_ptr<FontEntry>> entries;  // in the order first asked for

@@ -1,10 +1,15 @@
 // The shared picture cache: lookup by file and form, decoding, conversion and release.
 #include "engine/PictureCache.h"
 
+#include "engine/SmallFileReader.h"
+
 #include <SDL_image.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <tuple>
 
@@ -95,6 +100,27 @@ SDL_Surface* PictureCache::Convert(SDL_Surface* loaded, Form form) {
     return copy;
 }
 
+SDL_Surface* PictureCache::Decode(const char* path) {
+    // Read whole first, never blocking and never past the bound, then decoded from memory: a
+    // pipe, a device or a huge file at a picture's name costs nothing and stops nothing.
+    const SmallFileReader::Result read = SmallFileReader::Read(path, SmallFileReader::DataFileLimit);
+    if (read.outcome == SmallFileReader::Outcome::Missing)
+        return nullptr;
+    if (read.outcome != SmallFileReader::Outcome::Read || read.cut) {
+        if (refused.insert(path).second)
+            std::fprintf(stderr, "Picture %s not loaded: %s\n", path,
+                         read.cut ? "larger than the largest data file the game reads"
+                         : read.error == EINVAL ? "not a regular file" : std::strerror(read.error));
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()));
+    if (source == nullptr)
+        return nullptr;
+    // The name's extension helps the decoder as it does for a load by path; the bytes decide.
+    const char* extension = std::strrchr(path, '.');
+    return IMG_LoadTyped_RW(source, 1, const_cast<char*>(extension != nullptr ? extension + 1 : ""));
+}
+
 SDL_Surface* PictureCache::AcquireLoaded(const char* path, const FileState& file) {
     const Key key{file.device, file.inode, AsLoaded, 0, 0, 0, 0};
     auto it = entries.find(key);
@@ -107,7 +133,7 @@ SDL_Surface* PictureCache::AcquireLoaded(const char* path, const FileState& file
         Forget(file);
     }
     ++decodeCount;
-    SDL_Surface* loaded = IMG_Load(path);
+    SDL_Surface* loaded = Decode(path);
     if (loaded == nullptr)
         return nullptr;
     Store(key, loaded, file);  // the reference IMG_Load handed out becomes the cache's
@@ -155,12 +181,12 @@ SDL_Surface* PictureCache::AcquireConverted(SDL_Surface* loaded, Form form) {
 SDL_Surface* PictureCache::Acquire(const char* path, Form form) {
     FileState file;
     if (!ReadFileState(path, file)) {
-        // Not a readable regular file (missing, a folder, no path at all): nothing is cached,
-        // and the loader gives its own answer, which is almost always a failure.
+        // Not a readable regular file (missing, a folder, a pipe, no path at all): nothing is
+        // cached, and Decode gives its answer, a failure but for a file that just appeared.
         if (path == nullptr)
             return nullptr;
         ++decodeCount;
-        SDL_Surface* loaded = IMG_Load(path);
+        SDL_Surface* loaded = Decode(path);
         if (loaded == nullptr || form == AsLoaded)
             return loaded;
         SDL_Surface* converted = Convert(loaded, form);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
 
 // Every user of a picture holds one reference to its surface (SDL counts them in the surface's
 // `refcount`) and gives it back with SDL_FreeSurface, exactly as if it had loaded the picture
@@ -42,8 +44,9 @@ public:
     // A new reference to the picture in the file at `path` (anything IMG_Load reads), in `form`.
     // The caller owns the reference and gives it back with SDL_FreeSurface. The surface is
     // shared: its users may blit from it but must leave its pixels and settings as they are.
-    // Null, printing nothing, when the file cannot be read or converted (the display forms need
-    // the video mode set).
+    // Null when the file cannot be read or converted (the display forms need the video mode
+    // set); a file that is not a regular one (a pipe is never waited for) or is larger than
+    // SmallFileReader::DataFileLimit is refused with one line on standard error.
     SDL_Surface* Acquire(const char* path, Form form);
     // A new reference to `loaded` in `form`, made from that very picture (never from a second
     // read of its file). Shared with every other user when `loaded` is a picture this cache holds
@@ -88,6 +91,11 @@ private:
 
     // False when the path names no readable regular file.
     static bool ReadFileState(const char* path, FileState& state);
+    // The picture in the file at `path`, decoded from its bytes (one reference, the caller's):
+    // only a regular file of at most SmallFileReader::DataFileLimit bytes, read without blocking.
+    // Null when the file is missing, cannot be decoded or is refused; a refused file is named on
+    // one line of standard error, once per path.
+    SDL_Surface* Decode(const char* path);
     // A new picture (one reference, the caller's) made from the loaded one in the form.
     static SDL_Surface* Convert(SDL_Surface* loaded, Form form);
     SDL_Surface* AcquireLoaded(const char* path, const FileState& file);
@@ -104,4 +112,5 @@ private:
 
     std::map<Key, Entry> entries;
     int decodeCount = 0;
+    std::set<std::string> refused;  // paths whose refusal has been reported
 };

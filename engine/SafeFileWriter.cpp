@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -311,6 +312,19 @@ SafeFileWriter::Result SafeFileWriter::Write(const std::string& path, const std:
     if (!S_ISREG(info.st_mode))
         return Done(Outcome::Failed, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     return Replace(target, bytes);
+}
+
+SafeFileWriter::Result SafeFileWriter::Create(const std::string& path, const std::string& bytes) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0)
+        return Done(Outcome::AlreadyExists, EEXIST);
+    if (errno != ENOENT)
+        return Done(Outcome::Failed, errno);
+    return CreateNew(path, bytes);
+}
+
+void SafeFileWriter::IgnoreSizeLimitSignal() {
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 int SafeFileWriter::RemoveStaleTemporaries(const std::string& path, const timespec& startedAt) {

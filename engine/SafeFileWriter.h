@@ -52,6 +52,17 @@ public:
     // that found no file to lock, and so must not overwrite one that appeared since).
     static Result Write(const std::string& path, const std::string& bytes, bool mayReplace = true);
 
+    // Writes `bytes` as a new file at exactly `path`, never through a link: the path is not
+    // resolved, and a name that is taken by anything (a file, a folder, a link, a dangling one
+    // included) gives AlreadyExists with nothing written. The file is written under a temporary
+    // name in the same folder and given its name by link(2), which never follows a link there.
+    static Result Create(const std::string& path, const std::string& bytes);
+
+    // Makes a write past the process's file size limit (RLIMIT_FSIZE) fail with EFBIG, which
+    // every writer reports and cleans up after, instead of ending the process with SIGXFSZ.
+    // Called once at the program's start.
+    static void IgnoreSizeLimitSignal();
+
     // Removes, beside the target of `path`, every temporary file of this writer (its name pattern,
     // and `<target name>.tmp`, the fixed name the game's earlier versions used) that is a regular
     // file (never a link or a folder) owned by this process's effective user, last modified

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -62,9 +63,9 @@ bool Settings::ValidValue(const std::string& value) {
     return true;
 }
 
-Settings::FileState Settings::Read(const std::string& file, std::map<std::string, std::string>& found,
-                                   std::string& reason) {
-    found.clear();
+Settings::FileState Settings::ReadLines(const std::string& file, std::vector<Line>& lines,
+                                        std::string& reason) {
+    lines.clear();
     if (file.empty())
         return FileState::Missing;
     // Never blocks on a pipe at the path; only a regular file is read, and no more than a
@@ -83,31 +84,46 @@ Settings::FileState Settings::Read(const std::string& file, std::map<std::string
     }
     const std::string& content = read.bytes;
 
+    FileState state = FileState::Read;
     size_t start = 0;
-    int lineNumber = 0;
     while (start < content.size()) {
         size_t end = content.find('\n', start);
         if (end == std::string::npos)
             end = content.size();
-        std::string line = content.substr(start, end - start);
+        Line line;
+        line.text = content.substr(start, end - start);
         start = end + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::string trimmed = Trim(line);
-        if (trimmed.empty() || trimmed[0] == '#')
-            continue;
-        const size_t equals = trimmed.find('=');
-        const std::string key = Trim(trimmed.substr(0, equals));
-        const std::string value = equals == std::string::npos ? "" : Trim(trimmed.substr(equals + 1));
-        if (equals == std::string::npos || !ValidKey(key) || !ValidValue(value)) {
-            found.clear();
-            reason = "line " + std::to_string(lineNumber) + " is not a setting";
-            return FileState::Damaged;
+        std::string text = line.text;
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        const std::string trimmed = Trim(text);
+        if (!trimmed.empty() && trimmed[0] != '#') {
+            const size_t equals = trimmed.find('=');
+            const std::string key = Trim(trimmed.substr(0, equals));
+            const std::string value = equals == std::string::npos ? "" : Trim(trimmed.substr(equals + 1));
+            if (equals != std::string::npos && ValidKey(key) && ValidValue(value)) {
+                line.key = key;
+                line.value = value;
+            } else if (state == FileState::Read) {
+                reason = "line " + std::to_string(lines.size() + 1) + " is not a setting";
+                state = FileState::Damaged;
+            }
         }
-        found[key] = value;
+        lines.push_back(std::move(line));
     }
-    return FileState::Read;
+    return state;
+}
+
+Settings::FileState Settings::Read(const std::string& file, std::map<std::string, std::string>& found,
+                                   std::string& reason) {
+    found.clear();
+    std::vector<Line> lines;
+    const FileState state = ReadLines(file, lines, reason);
+    // A line that is not a setting is passed over; the others still count.
+    for (const Line& line : lines)
+        if (!line.key.empty())
+            found[line.key] = line.value;
+    return state;
 }
 
 Settings::FileState Settings::Load() {
@@ -116,7 +132,8 @@ Settings::FileState Settings::Load() {
     if (state == FileState::Unreadable)
         std::fprintf(stderr, "Settings file %s cannot be read (%s): using the defaults\n", path.c_str(), reason.c_str());
     else if (state == FileState::Damaged)
-        std::fprintf(stderr, "Settings file %s is damaged (%s): using the defaults\n", path.c_str(), reason.c_str());
+        std::fprintf(stderr, "Settings file %s is damaged (%s): %s\n", path.c_str(), reason.c_str(),
+                     values.empty() ? "using the defaults" : "its other lines are used");
     return state;
 }
 
@@ -150,20 +167,44 @@ bool Settings::Save() {
     if (target.empty())
         target = path;
 
-    std::map<std::string, std::string> merged;
+    timespec startedAt {};
+    clock_gettime(CLOCK_REALTIME, &startedAt);
+    std::vector<Line> lines;
     std::string reason;
-    const FileState state = Read(target, merged, reason);
+    const FileState state = ReadLines(target, lines, reason);
     if (state == FileState::Unreadable)
         return SaveFailed("the file there cannot be read (" + reason + ") and is left as it is");
-    for (const std::string& key : changed)
+    // Every line stays as it is, in its order, valid or not, but for the lines of the keys Set
+    // since the last Save, which get their new values; keys the file does not hold yet go last.
+    // A file too large to read whole holds no lines here and is replaced.
+    std::string content;
+    if ((state == FileState::Missing || lines.empty()) && !heading.empty())
+        content = "# " + heading + "\n";
+    std::set<std::string> replaced;
+    std::map<std::string, std::string> merged;
+    for (const Line& line : lines) {
+        if (!line.key.empty() && changed.count(line.key) != 0) {
+            const bool crlf = !line.text.empty() && line.text.back() == '\r';
+            content += line.key + "=" + values[line.key] + (crlf ? "\r\n" : "\n");
+            replaced.insert(line.key);
+            merged[line.key] = values[line.key];
+            continue;
+        }
+        content += line.text + "\n";  // a last line without one gets it: a key may follow
+        if (!line.key.empty())
+            merged[line.key] = line.value;
+    }
+    for (const std::string& key : changed) {
         merged[key] = values[key];
+        if (replaced.count(key) == 0)
+            content += key + "=" + values[key] + "\n";
+    }
 
     if (!DataFolder::MakePrivateFolder(ParentOf(target)))
         return SaveFailed(std::string("cannot create the folder (") + std::strerror(errno) + ")");
 
-    std::string content = heading.empty() ? "" : "# " + heading + "\n";
-    for (const auto& [key, value] : merged)
-        content += key + "=" + value + "\n";
+    // Temporary files of saves that a crash or a kill interrupted.
+    SafeFileWriter::RemoveStaleTemporaries(target, startedAt);
     const SafeFileWriter::Result written = SafeFileWriter::Write(target, content);
     if (written.outcome == SafeFileWriter::Outcome::Failed ||
         written.outcome == SafeFileWriter::Outcome::AlreadyExists)

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 // The file holds one key=value a line; blank lines and lines starting with # are skipped,
 // spaces around keys and values ignored. Keys are 1 to 64 of a-z A-Z 0-9 . _ -, values up to
@@ -29,8 +30,9 @@ public:
     static std::string DefaultPath(const std::string& program);
 
     // Reads the file. A missing file is normal and gives no values. A file that cannot be read,
-    // or is damaged (a line that is not blank, a comment or a valid key=value, or more than
-    // MaxFileSize bytes), gives no values at all: the defaults, after one line on standard error.
+    // or holds more than MaxFileSize bytes, gives no values at all: the defaults, after one line
+    // on standard error. A damaged line (not blank, a comment or a valid key=value) is passed
+    // over, after one line on standard error naming the first; the other lines count.
     // Never blocks: a path that names a pipe or a device is not opened for reading.
     FileState Load();
 
@@ -40,19 +42,32 @@ public:
     // nothing, for a key or value the file could not hold.
     bool Set(const std::string& key, const std::string& value);
 
-    // Writes the values Set since the last Save into the file, keeping every other value the
-    // file holds now (a second copy of the game may have written it since Load). Creates the
+    // Writes the values Set since the last Save into the file, keeping every other line the
+    // file holds now as it is and in its order, valid or not (a second copy of the game may have
+    // written it since Load; a later version may know lines this one does not): a key's lines
+    // get its new value, a key the file lacks is added at the end. Temporary files that a save
+    // killed part way left beside the file are removed first. Creates the
     // folder (mode 0700) as needed. The new file is written under a temporary name beside the
     // old one, flushed to the disk and then renamed over it, so the old file stays whole until
     // the new one is complete; a file that is a symbolic link is replaced where it points. A
-    // file that exists but cannot be read is left alone, since its values would be lost; a
-    // damaged one is replaced. Returns false, with the file as it was, when it cannot be
+    // file that exists but cannot be read is left alone, since its values would be lost; one
+    // larger than MaxFileSize is replaced. Returns false, with the file as it was, when it cannot be
     // written; says so on standard error once per Settings object.
     bool Save();
 
     const std::string& Path() const { return path; }
 
 private:
+    // One line of the file as it was read.
+    struct Line {
+        std::string text;  // its bytes, without the line feed
+        std::string key;   // a valid key=value line's key and value; "" for anything else
+        std::string value;
+    };
+    // Reads the file at `file` line by line. Damaged when a line is not blank, a comment or a
+    // valid key=value (`lines` still holds every line) or the file is larger than MaxFileSize
+    // (`lines` empty); `reason` says what was wrong for Unreadable and Damaged.
+    static FileState ReadLines(const std::string& file, std::vector<Line>& lines, std::string& reason);
     // Reads and parses the file at `file`; `reason` says what was wrong for Unreadable and Damaged.
     static FileState Read(const std::string& file, std::map<std::string, std::string>& found,
                           std::string& reason);

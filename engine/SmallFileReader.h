@@ -11,6 +11,10 @@
 class SmallFileReader {
 public:
     static constexpr size_t DefaultLimit = 64 * 1024;  // bytes
+    // The bound for the game's data files (pictures, fonts, sounds, music): 24 times the largest
+    // one it ships (a piece of music of 347 KB), room for richer art and longer music, while a
+    // huge or endless file at a data file's name costs at most this much memory.
+    static constexpr size_t DataFileLimit = 8 << 20;  // bytes
 
     enum class Outcome {
         Read,     // `bytes` holds the file's first `limit` bytes (all of it unless `cut`)

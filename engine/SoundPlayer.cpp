@@ -1,10 +1,14 @@
 // The sound player: opening the device, loading the table's sounds, channels, panning, music and muting.
 #include "engine/SoundPlayer.h"
 
+#include "engine/SmallFileReader.h"
+
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 SoundPlayer::~SoundPlayer() {
     Close();
@@ -49,20 +53,41 @@ void SoundPlayer::LoadAll() {
     Mix_Init(MIX_INIT_OGG);
     std::string failures;
     chunks.resize(sounds.size());
+    tuneSources.resize(sounds.size());
     tunes.resize(sounds.size());
     for (size_t i = 0; i < sounds.size(); ++i) {
         const DataFolder::File& file = sounds[i].file;
-        const std::string& path = file.path;
+        // Read whole first, never blocking and never past the bound: a pipe or a device at a
+        // sound's name is refused instead of waited for; SDL_mixer then decodes from memory.
+        SmallFileReader::Result read = SmallFileReader::Read(file.path, SmallFileReader::DataFileLimit);
+        std::string why;
+        if (read.outcome != SmallFileReader::Outcome::Read)
+            why = read.error == EINVAL ? "not a regular file" : std::strerror(read.error);
+        else if (read.cut)
+            why = "larger than the largest data file the game reads";
         bool loaded = false;
-        if (sounds[i].kind == Kind::Music) {
-            tunes[i].reset(Mix_LoadMUS(path.c_str()));
+        if (why.empty() && sounds[i].kind == Kind::Music) {
+            // Music is decoded while it plays, from these very bytes: they and their reader
+            // live as long as the music (SDL_mixer 1.2 neither copies nor frees them).
+            TuneSource& held = tuneSources[i];
+            held.bytes = std::move(read.bytes);
+            held.reader.reset(SDL_RWFromConstMem(held.bytes.data(), static_cast<int>(held.bytes.size())));
+            if (held.reader != nullptr)
+                tunes[i].reset(Mix_LoadMUS_RW(held.reader.get()));
             loaded = tunes[i] != nullptr;
-        } else {
-            chunks[i].reset(Mix_LoadWAV(path.c_str()));
+            if (!loaded)
+                held = TuneSource{};
+        } else if (why.empty()) {
+            // An effect is decoded whole at once; the reader goes with the load.
+            SDL_RWops* reader = SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()));
+            if (reader != nullptr)
+                chunks[i].reset(Mix_LoadWAV_RW(reader, 1));
             loaded = chunks[i] != nullptr;
         }
+        if (!loaded && why.empty())
+            why = Mix_GetError();
         if (!loaded)
-            failures += (failures.empty() ? "" : ", ") + file.shownName + " (" + Mix_GetError() + ")";
+            failures += (failures.empty() ? "" : ", ") + file.shownName + " (" + why + ")";
     }
     if (!failures.empty())
         std::fprintf(stderr, "Some sounds are off, their files cannot be loaded: %s\n", failures.c_str());
@@ -77,6 +102,8 @@ void SoundPlayer::Close() {
         chunk.reset();
     for (auto& tune : tunes)
         tune.reset();
+    for (auto& held : tuneSources)
+        held = TuneSource{};  // only once its music is gone
     Mix_CloseAudio();
     // No Mix_Quit: SDL_mixer 1.2.12 frees its sound font list there without forgetting it, so a
     // second player in the same process would free it twice. Mix_Init may be called again.

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // Plays the sounds of a table it is given, each known by its place in the table (its id).
@@ -14,7 +15,9 @@
 // channel 0, kept for it alone. Without an audio device, or for a sound whose file is missing
 // or cannot be decoded, Open prints one line saying so and the sounds concerned are simply not
 // heard: no call ever fails, blocks or waits for a sound, and an id outside the table or of
-// another kind than the call plays is ignored. One player is open at a time.
+// another kind than the call plays is ignored. Only regular files of at most
+// SmallFileReader::DataFileLimit bytes are read, without blocking, and decoded from memory (a
+// pipe at a sound's name is refused, never waited for). One player is open at a time.
 class SoundPlayer {
 public:
     static constexpr int Frequency = 44100;   // Hz
@@ -81,6 +84,16 @@ private:
 
     // The sound `id` when it is in the table and of `kind`, else nullptr.
     const Entry* Find(int id, Kind kind) const;
+
+    struct ReaderClose {
+        void operator()(SDL_RWops* reader) const { SDL_RWclose(reader); }
+    };
+    // The bytes of a piece of music and the reader SDL_mixer streams it from while it plays.
+    struct TuneSource {
+        std::string bytes;
+        std::unique_ptr<SDL_RWops, ReaderClose> reader;
+    };
+
     void LoadAll();
     void Close();
     void ApplyVolume();
@@ -89,6 +102,7 @@ private:
     bool open = false;
     bool muted = false;
     std::vector<std::unique_ptr<Mix_Chunk, ChunkFree>> chunks;  // effects and loops, by id
+    std::vector<TuneSource> tuneSources;  // declared first: outlives the music below
     std::vector<std::unique_ptr<Mix_Music, MusicFree>> tunes;   // the music, by id
     int currentTune = -1;     // the piece playing or held; -1: none
     int currentLoop = -1;     // the loop running on LoopChannel; -1: none

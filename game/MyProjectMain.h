@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The engine subclass that is the game. It owns what each state shows (the play field while a
 // game is in play or paused, the name box at game over) and, in every state, a score table; the
@@ -83,6 +85,10 @@ public:
     // row it belongs to, -1 for none.
     void WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int tableRow = -1);
     bool IsWatching() const { return player != nullptr; }
+    // Holds drawing (HoldDrawing) until the playback reaches the step with game clock `clock`,
+    // from which on every frame is drawn: playback then runs as fast as its steps alone, and the
+    // last frame is still the one a drawn playback ends on, provided the game ends after `clock`.
+    void HoldDrawingUntil(int clock);
     // How the last playback ended; none before the first ends.
     const std::optional<ReplayPlayer::Outcome>& GetReplayOutcome() const { return replayOutcome; }
 
@@ -180,5 +186,10 @@ private:
     ReplayRecorder recorder;                 // the game in play, unless it is a playback
     std::unique_ptr<ReplayPlayer> player;    // the replay played back, if any
     ReplayShelf::Rows tableReplays;          // of the table shown
+    // The scores of this run that the table's file could not take, shown in the table until the
+    // program ends, and why the last of them was not saved.
+    int drawingHeldUntil = -1;  // see HoldDrawingUntil; -1 when drawing is not held for a playback
+    std::vector<ScoreEntry> unsavedScores;
+    std::string unsavedReason;
     std::optional<ReplayPlayer::Outcome> replayOutcome;
 };

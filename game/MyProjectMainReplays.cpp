@@ -14,7 +14,18 @@ namespace {
 
 constexpr int StepMs = Replay::StepMs;
 
+// The checksum of the frame on screen, once what held drawing passes left undrawn is drawn.
+uint64_t ShownFrame(BaseEngine& engine) {
+    engine.DrawHeldFrame();
+    return FrameChecksum::Of(engine);
+}
+
 }  // namespace
+
+void MyProjectMain::HoldDrawingUntil(int clock) {
+    drawingHeldUntil = clock;
+    HoldDrawing(true);
+}
 
 unsigned MyProjectMain::SeedForNewField() {
     if (player != nullptr) {
@@ -36,7 +47,7 @@ bool MyProjectMain::TakeStepKeys(PlayField::HeroKeys& keys) {
         return true;
     }
     if (player->IsPastEnd(gameClock)) {
-        StopWatching(player->Judge(false, gameClock - StepMs, score, level, FrameChecksum::Of(*this)));
+        StopWatching(player->Judge(false, gameClock - StepMs, score, level, ShownFrame(*this)));
         return false;
     }
     player->FeedStep(gameClock);
@@ -44,6 +55,10 @@ bool MyProjectMain::TakeStepKeys(PlayField::HeroKeys& keys) {
     keys.left = recorded[Key::Left] != 0;
     keys.right = recorded[Key::Right] != 0;
     keys.superJump = recorded[Key::Space] != 0;
+    if (drawingHeldUntil >= 0 && gameClock >= drawingHeldUntil) {
+        drawingHeldUntil = -1;
+        HoldDrawing(false);
+    }
     return true;
 }
 
@@ -55,7 +70,7 @@ void MyProjectMain::NotePaused() {
 void MyProjectMain::GameLost() {
     if (player != nullptr) {
         // The screen still shows the last frame of the game: its hero is never drawn lost.
-        StopWatching(player->Judge(true, gameClock, score, level, FrameChecksum::Of(*this)));
+        StopWatching(player->Judge(true, gameClock, score, level, ShownFrame(*this)));
         return;
     }
     recorder.Finish(gameClock, score, level);
@@ -86,6 +101,8 @@ void MyProjectMain::StopWatching(const ReplayPlayer::Outcome& outcome) {
                     Replay::BuildVersion());
     gameClock = player->ResumeClock();
     DriveKeysFrom(nullptr);
+    drawingHeldUntil = -1;
+    HoldDrawing(false);
     player.reset();
     replayOutcome = outcome;
     if (atEnd == ReplayPlayer::AtEnd::Quit) {
@@ -107,7 +124,7 @@ void MyProjectMain::OnWatchKey(int key) {
         stopped.score = score;
         stopped.level = level;
         stopped.clock = gameClock;
-        stopped.lastFrame = FrameChecksum::Of(*this);
+        stopped.lastFrame = ShownFrame(*this);
         StopWatching(stopped);
     }
 }

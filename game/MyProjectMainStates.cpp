@@ -150,6 +150,8 @@ void MyProjectMain::BuildGameOverObjects() {
 void MyProjectMain::BuildHighScoreObjects() {
     leaderBoard->Load();
     leaderBoard->SortOnce();
+    for (const ScoreEntry& unsaved : unsavedScores)
+        leaderBoard->ShowUnsaved(unsaved, unsavedReason);
     MarkTableReplays();
     SetObjects({leaderBoard.get()});
 }
@@ -226,6 +228,10 @@ void MyProjectMain::EnterScore() {
     if (leaderBoard->Submit(ScoreEntry(playerName, score))) {
         sound->Play(Sound::Saved);
         KeepRecordedGame(since);
+    } else if (!leaderBoard->GetSaveProblem().empty()) {
+        // The file is left as the player protected it; the table says so while this run lasts.
+        unsavedScores.emplace_back(playerName, score);
+        unsavedReason = leaderBoard->GetSaveProblem();
     }
 }
 

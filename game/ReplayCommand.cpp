@@ -21,21 +21,35 @@ int ReplayCommand::Run(const GameCommandLine& commandLine, std::ostream& out, st
 
     if (commandLine.IsHeadless())
         HeadlessDrivers::Select();
-    int ticks = 0;  // the headless clock: one step per pass of the loop, never waiting
-    std::optional<ReplayPlayer::Outcome> outcome;
-    {
+    // Headless, the steps are played without drawing but for the last ones (drawFrom: the game
+    // clock of the first step drawn), so a long game takes the time of its steps alone; the
+    // window shows every step. Returns false when the game cannot start (Start has said why).
+    const auto play = [&commandLine](const Replay& played, int drawFrom,
+                                     std::optional<ReplayPlayer::Outcome>& ended) {
+        int ticks = 0;  // the headless clock: one step per pass of the loop, never waiting
         MyProjectMain game;
         game.SetDataFolder(commandLine.GetDataFolder());
         if (commandLine.IsHeadless())
             game.SetTickSource([&ticks] { return ticks += Replay::StepMs; });
-        const int started = game.Start("El Trundlebeak", 450, 640, nullptr, 16);
-        if (started != 0)
-            return NotPlayed;  // Start has said why
-        game.WatchReplay(std::move(replay), ReplayPlayer::AtEnd::Quit);
+        if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
+            return false;
+        game.WatchReplay(played, ReplayPlayer::AtEnd::Quit);
+        if (commandLine.IsHeadless())
+            game.HoldDrawingUntil(drawFrom);
         game.Run();
         game.Shutdown();
-        outcome = game.GetReplayOutcome();
-    }
+        ended = game.GetReplayOutcome();
+        return true;
+    };
+    std::optional<ReplayPlayer::Outcome> outcome;
+    // The last frame shown is the one drawn after the step before the game's last: drawing starts
+    // there for a game that ends where it was recorded to, and a game that ends sooner is played
+    // once more, drawn from the step before its own end.
+    if (!play(replay, replay.endClock - Replay::StepMs, outcome))
+        return NotPlayed;
+    if (commandLine.IsHeadless() && outcome && outcome->verdict != ReplayPlayer::Outcome::Verdict::Stopped &&
+        outcome->clock < replay.endClock && !play(replay, outcome->clock - Replay::StepMs, outcome))
+        return NotPlayed;
     if (!outcome) {
         err << said << "stopped before its end\n";
         return Stopped;

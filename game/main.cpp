@@ -1,5 +1,6 @@
 // The program's entry: reads the command line, then runs the game in its window until it quits
 // (or plays back the replay the command line names).
+#include "engine/SafeFileWriter.h"
 #include "game/GameCommandLine.h"
 #include "game/GameSettings.h"
 #include "game/MyProjectMain.h"
@@ -8,6 +9,8 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
+    // A file size limit makes a save fail and say so, rather than end the game.
+    SafeFileWriter::IgnoreSizeLimitSignal();
     GameCommandLine commandLine;
     // --help, --version or a command line it cannot follow: it has printed why, and no window opens.
     if (!commandLine.Read(argc, argv, DataFolder::Surroundings::OfThisProcess(), std::cout, std::cerr))

@@ -80,6 +80,13 @@ public:
     // it, so the score still reaches the file. Returns true when the score is in the table and
     // the file was written with it.
     bool Submit(ScoreEntry entry);
+    // Why the last Save or Submit could not write the file, in a few words ("the score file is
+    // write-protected"); "" when it was written, or when the score was not good enough to enter.
+    const std::string& GetSaveProblem() const { return saveProblem; }
+    // Shows a score that could not be saved: enters it into the table in memory (never the file,
+    // which stays as it is) when it is not below the last entry, and then puts "Score not saved:
+    // <why>" under the table. Returns whether it entered the table.
+    bool ShowUnsaved(const ScoreEntry& entry, const std::string& why);
     // The name as Save writes it and Load reads it back: one word, an empty name as "--",
     // whitespace inside a name as '_', at most 19 characters.
     static std::string StoredName(const char* name);
@@ -115,8 +122,8 @@ private:
     // file to lock (`lock` Missing), it only makes a new file. Raced: a file appeared
     // where there was none, and nothing was written (the caller starts over and locks it).
     StoreOutcome Store(const FileLock& lock);
-    // Save's failure: its message, then false.
-    bool SaveFailed() const;
+    // Save's failure: its message, then false; `why` becomes the save problem.
+    bool SaveFailed(const std::string& why);
     // The line on standard error when the lock is not had.
     void ReportNoLock(const FileLock& lock) const;
 
@@ -128,4 +135,6 @@ private:
     ScoreEntry entries[EntryCount];  // after sorting, index 0 is the best
     std::array<bool, EntryCount> replayRows{};
     std::string notice;
+    std::string saveProblem;  // see GetSaveProblem
+    int storeError = 0;       // errno of the last Store's write
 };

@@ -63,6 +63,28 @@ void NameAsWord(const char* name, char (&word)[ScoreEntry::NameSize]) {
         std::snprintf(word, sizeof word, "%s", "--");
 }
 
+// Why the file could not be written, in a few words for the notice under the table.
+std::string ProblemOf(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "the score file is write-protected";
+    case EROFS:
+        return "the score file is on a read-only disk";
+    case EFBIG:
+        return "the file size limit is reached";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EEXIST:
+        return "other games kept changing the file";
+    default:
+        return std::strerror(error);
+    }
+}
+
+const char* const Unreadable = "the score file cannot be read";
+
 }  // namespace
 
 void LeaderBoard::ReadTable(const std::string& bytes) {
@@ -113,7 +135,8 @@ bool LeaderBoard::Load() {
     return true;
 }
 
-bool LeaderBoard::SaveFailed() const {
+bool LeaderBoard::SaveFailed(const std::string& why) {
+    saveProblem = why;
     std::printf("Error: Couldn't load file \"%s\" - for writing operation", scoreFile.shownName.c_str());
     return false;
 }
@@ -130,7 +153,9 @@ LeaderBoard::StoreOutcome LeaderBoard::Store(const FileLock& lock) {
     DataFolder::MakePrivateFolder(scoreFile.privateFolder);  // a player's own folder, made at the first save
     SafeFileWriter::RemoveStaleTemporaries(scoreFile.path, started);
     const bool mayReplace = lock.GetOutcome() != FileLock::Outcome::Missing;
-    switch (SafeFileWriter::Write(scoreFile.path, TableText(), mayReplace).outcome) {
+    const SafeFileWriter::Result written = SafeFileWriter::Write(scoreFile.path, TableText(), mayReplace);
+    storeError = written.error;
+    switch (written.outcome) {
     case SafeFileWriter::Outcome::Created:
     case SafeFileWriter::Outcome::Replaced:
     case SafeFileWriter::Outcome::WrittenInPlace:
@@ -148,19 +173,20 @@ constexpr int StoreAttempts = 3;
 
 bool LeaderBoard::Save() {
     // What the last Load could not read is never overwritten: it may hold every earlier score.
+    saveProblem.clear();
     if (lastLoad == LoadOutcome::Failed)
-        return SaveFailed();
+        return SaveFailed(Unreadable);
     for (int attempt = 0; attempt < StoreAttempts; ++attempt) {
         const FileLock lock(scoreFile.path, lockWait);
         if (lock.GetOutcome() == FileLock::Outcome::Unreadable)
-            return SaveFailed();  // not a regular file this process may read: left as it is
+            return SaveFailed(Unreadable);  // not a regular file this process may read: left as it is
         if (lock.GetOutcome() == FileLock::Outcome::Unavailable)
             ReportNoLock(lock);
         const StoreOutcome stored = Store(lock);
         if (stored != StoreOutcome::Raced)
-            return stored == StoreOutcome::Written || SaveFailed();
+            return stored == StoreOutcome::Written || SaveFailed(ProblemOf(storeError));
     }
-    return SaveFailed();
+    return SaveFailed(ProblemOf(EEXIST));
 }
 
 void LeaderBoard::Reload(const FileLock& lock) {
@@ -185,6 +211,7 @@ void LeaderBoard::Reload(const FileLock& lock) {
 }
 
 bool LeaderBoard::Submit(ScoreEntry entry) {
+    saveProblem.clear();
     SortOnce();
     for (int attempt = 0; attempt < StoreAttempts; ++attempt) {
         const FileLock lock(scoreFile.path, lockWait);
@@ -198,18 +225,30 @@ bool LeaderBoard::Submit(ScoreEntry entry) {
         sorted = false;
         SortOnce();
         if (lastLoad == LoadOutcome::Failed)
-            return SaveFailed();
+            return SaveFailed(Unreadable);
         const StoreOutcome stored = Store(lock);
         if (stored == StoreOutcome::Failed)
-            return SaveFailed();
+            return SaveFailed(ProblemOf(storeError));
         if (stored == StoreOutcome::Written)
             return true;
     }
-    return SaveFailed();
+    return SaveFailed(ProblemOf(EEXIST));
 }
 
 std::string LeaderBoard::StoredName(const char* name) {
     char word[ScoreEntry::NameSize] = "";
     NameAsWord(name != nullptr ? name : "", word);
     return word;
+}
+
+bool LeaderBoard::ShowUnsaved(const ScoreEntry& entry, const std::string& why) {
+    SortOnce();
+    ScoreEntry& last = entries[entryCount - 1];
+    if (entry.CompareScore(last) < 0)
+        return false;
+    last = entry;
+    sorted = false;
+    SortOnce();
+    SetNotice("Score not saved: " + why);
+    return true;
 }

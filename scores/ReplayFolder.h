@@ -54,8 +54,9 @@ public:
     // folder first when it is missing (a private one with mode 0700, as Replays() says, else
     // as any new folder), removes the temporary files of writes that crashed, then writes the
     // file under a temporary name, flushes it and gives it its name only if that is still free
-    // (SafeFileWriter). A name already taken is tried again a millisecond later. Never replaces
-    // or touches any other file; on failure nothing is left behind.
+    // (SafeFileWriter::Create, which never follows a link at the name). A name already taken,
+    // by anything, a dangling link included, is tried again a millisecond later. Never replaces,
+    // touches or writes through any other file; on failure nothing is left behind.
     Saved Save(const std::string& name, int score, const Moment& when, const std::string& bytes) const;
 
     // Removes one listed file (a symbolic link: the link). True when it is gone.

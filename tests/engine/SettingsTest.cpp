@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -121,36 +124,101 @@ TEST(Settings, SavingKeepsOtherKeysAndWhatASecondCopyWroteSinceLoad) {
     EXPECT_EQ(first.Get("fullscreen", ""), "yes") << "the saver now knows what the file holds";
 }
 
-TEST(Settings, ADamagedFileMeansTheDefaultsSaysSoOnceAndIsReplacedByTheNextSave) {
+TEST(Settings, ADamagedLineIsPassedOverSaysSoOnceAndKeepsTheOtherLinesForThisRunAndTheNext) {
     const std::string oversized(Settings::MaxFileSize + 1, '#');
-    const std::vector<std::pair<std::string, std::string>> damaged = {
-        {"a line without =", "sound off\n"},
-        {"no key", "=off\n"},
-        {"a key with a space", "so und=off\n"},
-        {"a control character", std::string("sound=of\x01") + "f\n"},
-        {"a NUL byte", std::string("sound=off\n\0\n", 11)},
-        {"binary bytes", "\x89PNG\r\n\x1a\n\xff\xfe"},
-        {"a good line after a bad one", "scale 2\nsound=off\n"},
-        {"more than the largest size", oversized},
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* scale;  // what Load gives for "scale" ("1" is the fallback)
+        bool keptBySave;    // the damaged content is still in the file after a save
     };
-    for (const auto& [what, content] : damaged) {
-        SCOPED_TRACE(what);
+    const Case cases[] = {
+        {"a line without =", "scale=2\nsound off\n", "2", true},
+        {"no key", "=off\nscale=2\n", "2", true},
+        {"a key with a space", "so und=off\nscale=2\n", "2", true},
+        {"a control character", std::string("sound=of\x01") + "f\nscale=2\n", "2", true},
+        {"a NUL byte", std::string("scale=2\n\0\n", 10), "2", true},
+        {"binary bytes", "\x89PNG\r\n\x1a\n\xff\xfe", "1", true},
+        {"a good line after a bad one", "scale 3\nscale=2\n", "2", true},
+        {"more than the largest size", oversized, "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         WorkFolder folder;
-        folder.WriteFile("settings", content);
+        folder.WriteFile("settings", c.content);
         Settings settings(folder.Path() + "/settings");
         Settings::FileState state = Settings::FileState::Read;
         const auto errors = ErrorLines([&] { state = settings.Load(); });
         EXPECT_EQ(state, Settings::FileState::Damaged);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("damaged"), std::string::npos) << errors[0];
-        EXPECT_EQ(settings.Get("sound", "on"), "on");
+        EXPECT_EQ(settings.Get("scale", "1"), c.scale);
 
         ASSERT_TRUE(settings.Set("sound", "off"));
         EXPECT_TRUE(settings.Save());
+        const std::string saved = folder.ReadFile("settings");
+        EXPECT_EQ(saved.find(c.content) != std::string::npos, c.keptBySave) << saved;
         Settings reader(folder.Path() + "/settings");
-        EXPECT_EQ(reader.Load(), Settings::FileState::Read);
+        ErrorLines([&] { reader.Load(); });
         EXPECT_EQ(reader.Get("sound", ""), "off");
+        EXPECT_EQ(reader.Get("scale", "1"), c.scale) << "a good line is never lost to a bad one";
     }
+}
+
+// A save changes only the lines of the keys this run set: comments, blank lines, damaged lines,
+// other programs' keys and the order all stay; a key the file lacks is added at its end.
+TEST(Settings, ASaveKeepsEveryLineItDoesNotChangeInItsOrder) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;  // once sound=off and volume=7 are saved
+    };
+    const Case cases[] = {
+        {"comments, damaged and unknown lines around the key",
+         "# mine\n\nscale=2\nsound off\nfuture.key = whatever\n  sound = on  \n!!\nfullscreen=no\n",
+         "# mine\n\nscale=2\nsound off\nfuture.key = whatever\nsound=off\n!!\nfullscreen=no\nvolume=7\n"},
+        {"the key twice: both lines take the value",
+         "sound=on\nscale=2\nsound=on\n", "sound=off\nscale=2\nsound=off\nvolume=7\n"},
+        {"no line feed after the last line", "scale=2\n# end", "scale=2\n# end\nsound=off\nvolume=7\n"},
+        {"CR-LF lines", "scale=2\r\nsound=on\r\nbad line\r\n",
+         "scale=2\r\nsound=off\r\nbad line\r\nvolume=7\n"},
+        {"no file yet", "",
+         "# El Trundlebeak's settings, one key=value a line; the game rewrites this file.\nsound=off\nvolume=7\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkFolder folder;
+        if (!c.before.empty())
+            folder.WriteFile("settings", c.before);
+        Settings settings(folder.Path() + "/settings");
+        ErrorLines([&] { settings.Load(); });
+        ASSERT_TRUE(settings.Set("sound", "off"));
+        ASSERT_TRUE(settings.Set("volume", "7"));
+        ASSERT_TRUE(settings.Save());
+        EXPECT_EQ(folder.ReadFile("settings"), c.after);
+    }
+}
+
+// The temporary file of a save that was killed part way is removed by the next save; one that a
+// live save holds (its lock) is left alone.
+TEST(Settings, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+    WorkFolder folder;
+    folder.WriteFile("settings", "scale=2\n");
+    folder.WriteFile("settings.tmp-Killed", "scale=");
+    folder.WriteFile("settings.tmp-Living", "scale=");
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "settings.tmp-Killed", old, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, "settings.tmp-Living", old, 0), 0);
+    const int living = open("settings.tmp-Living", O_RDONLY);
+    ASSERT_GE(living, 0);
+    ASSERT_EQ(flock(living, LOCK_EX), 0);
+    Settings settings(folder.Path() + "/settings");
+    settings.Load();
+    ASSERT_TRUE(settings.Set("sound", "off"));
+    ASSERT_TRUE(settings.Save());
+    EXPECT_FALSE(folder.Exists("settings.tmp-Killed"));
+    EXPECT_TRUE(folder.Exists("settings.tmp-Living"));
+    close(living);
 }
 
 TEST(Settings, AnUnreadableFileMeansTheDefaultsAndIsNeverReplaced) {

@@ -223,7 +223,8 @@ TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
         {"a remembered scale", "sound=on\nscale=2\n", {}, 900, 1280, "scale=2"},
         {"an option wins and becomes the choice", "scale=2\n", {"--scale", "1"}, 450, 640, "scale=1"},
         {"a first choice by option", nullptr, {"--scale=2"}, 900, 1280, "scale=2"},
-        {"a damaged file means the defaults", "scale=2\nthis is not a setting\n", {}, 450, 640, nullptr},
+        {"a damaged line is passed over, the others count", "scale=2\nthis is not a setting\n", {}, 900, 1280,
+         nullptr},
         {"a scale out of range means 1", "scale=9\n", {}, 450, 640, "scale=9"},
     };
     for (const Case& c : cases) {
@@ -243,6 +244,6 @@ TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
         else if (c.settings == nullptr)
             EXPECT_EQ(after, "") << "nothing was chosen, nothing written";
         else
-            EXPECT_EQ(after, c.settings) << "a damaged file is left as it was";
+            EXPECT_EQ(after, c.settings) << "a file is left as it was when nothing was chosen";
     }
 }

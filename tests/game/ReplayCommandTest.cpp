@@ -212,6 +212,74 @@ TEST(ReplayCommand, RefusesWhatItCannotPlayAndTellsAGameThatPlaysDifferently) {
     EXPECT_FALSE(folder.Exists("assets/replays"));
 }
 
+// Headless, the steps are played without drawing and only the last ones are drawn: the last
+// frame is still the one a playback that draws every step ends on, whether the game ends where
+// it was recorded to, sooner, or is still going at its recorded end.
+TEST(ReplayCommand, HeadlessShowsTheLastFrameOfAPlaybackThatDrawsEveryStep) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    Replay recorded;
+    std::string message;
+    ASSERT_EQ(Replay::Parse(FixtureText("short.replay"), recorded, message), Replay::Refusal::None) << message;
+    Replay otherSeed = recorded;  // another game altogether
+    otherSeed.seed += 1;
+    Replay otherScore = recorded;  // lost in the recorded step, with other points
+    otherScore.score += 1;
+    Replay endsLater = recorded;  // lost sooner than its recorded end
+    endsLater.endClock += 60000;
+    Replay cutShort = recorded;  // still going at its recorded end
+    cutShort.endClock = recorded.startClock + (recorded.endClock - recorded.startClock) / 2;
+    cutShort.events.clear();
+    for (const Replay::Event& event : recorded.events)
+        if (event.clock <= cutShort.endClock)
+            cutShort.events.push_back(event);
+    struct Case {
+        const char* file;
+        const Replay& replay;
+    };
+    const Case cases[] = {
+        {"recorded.replay", recorded},
+        {"other-seed.replay", otherSeed},
+        {"other-score.replay", otherScore},
+        {"ends-later.replay", endsLater},
+        {"cut-short.replay", cutShort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        folder.WriteFile(c.file, c.replay.Text());
+        const ProgramRun run = RunProgram({"--replay", c.file, "--headless", "--data-dir", folder.Path() + "/assets"},
+                                          folder.Path());
+        ASSERT_NE(run.status, 2) << run.err;
+        const Seen seen = WatchInGame(c.replay);
+        char lastFrame[17] = "";
+        EXPECT_EQ(ValueOf(run.out, "frame"), FrameChecksum::Format(seen.outcome.lastFrame, lastFrame));
+        EXPECT_EQ(ValueOf(run.out, "score"), std::to_string(seen.outcome.score));
+        EXPECT_EQ(run.status, seen.outcome.verdict == ReplayPlayer::Outcome::Verdict::Matched ? 0 : 1) << run.err;
+    }
+}
+
+// A file of a hundred bytes that claims the longest game a replay may hold (two hours, no key
+// ever pressed, on a play field where the hero bounces on for ever) plays headless through all
+// of its steps to its recorded end.
+TEST(ReplayCommand, TheLongestGameAReplayMayClaimPlaysHeadlessToItsEnd) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    const std::string longest = "trundlebeak replay\nversion 1\nseed 2\nstart 0\nend " +
+                                std::to_string(Replay::MaxGameTime) + "\nname x\nscore 0\nlevel 1\nevents 0\n";
+    folder.WriteFile("longest.replay", longest);
+    Replay replay;
+    std::string message;
+    ASSERT_EQ(Replay::Parse(longest, replay, message), Replay::Refusal::None) << message;
+    // Bounded only against a program that never ends.
+    const ProgramRun run = RunProgram({"--replay", "longest.replay", "--headless", "--data-dir",
+                                       folder.Path() + "/assets"},
+                                      folder.Path(), 1800);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("played differently: not lost at its recorded end"), std::string::npos) << run.err;
+    EXPECT_FALSE(ValueOf(run.out, "score").empty()) << run.out;
+    EXPECT_EQ(ValueOf(run.out, "frame").size(), 16u) << run.out;
+}
+
 // In a real window the replay plays at the game's speed with the status bar shown; Esc stops it
 // (status 3); left alone it plays to its end and tells its score (status 0).
 TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {

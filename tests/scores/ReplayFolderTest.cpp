@@ -124,6 +124,60 @@ TEST(ReplayFolderSave, WritesNewFilesOnlyInAFolderMadeAsItsPlaceWants) {
     umask(previous);
 }
 
+// Links planted at the names the next replay may take are never followed: whatever they lead to
+// (nowhere, a file, a folder, outside the folder or inside it), the replay is written at the
+// first free name, inside the folder, and nothing is written anywhere else.
+TEST(ReplayFolderSave, NeverWritesThroughALinkPlantedAtItsNames) {
+    WorkFolder work;
+    fs::create_directories("assets/replays");
+    fs::create_directories("outside");
+    work.WriteFile("outside/existing", "theirs");
+    const ReplayFolder folder(DataFolder::File{"assets/replays", "assets/replays", ""});
+    const ReplayFolder::Moment when = At(1797521412, 345000000);
+    const auto nameAt = [&](int ms) {
+        return "assets/replays/" + ReplayFolder::FileName("kiwi7", 12, when.Later(ms).Stamp());
+    };
+    struct Case {
+        const char* what;
+        std::string target;  // where the planted links lead, from the replays folder
+    };
+    const Case cases[] = {
+        {"dangling links out of the folder", "../../outside/new"},
+        {"dangling absolute links", work.Path() + "/outside/absolute"},
+        {"links to another program's file", "../../outside/existing"},
+        {"links to a folder", "../../outside"},
+        {"dangling links inside the folder", "elsewhere.replay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("assets/replays");
+        fs::create_directories("assets/replays");
+        for (int ms = 0; ms < 3; ++ms)
+            fs::create_symlink(c.target, nameAt(ms));
+        const ReplayFolder::Saved saved = folder.Save("kiwi7", 12, when, "replay bytes");
+        ASSERT_TRUE(saved.saved) << saved.error;
+        EXPECT_EQ(saved.path, nameAt(3)) << "the first name that no link takes";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saved.path)));
+        EXPECT_EQ(work.ReadFile(saved.path), "replay bytes");
+        for (int ms = 0; ms < 3; ++ms)
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(nameAt(ms)))) << "the planted link stays as it was";
+        EXPECT_EQ(NamesIn("outside"), (std::vector<std::string>{"existing"}));
+        EXPECT_EQ(work.ReadFile("outside/existing"), "theirs");
+        EXPECT_FALSE(fs::exists(fs::symlink_status("assets/replays/elsewhere.replay")));
+    }
+
+    // Every name the save may take is planted: it gives up, writing nothing anywhere.
+    fs::remove_all("assets/replays");
+    fs::create_directories("assets/replays");
+    for (int ms = 0; ms < ReplayFolder::NameAttempts; ++ms)
+        fs::create_symlink("../../outside/new", nameAt(ms));
+    const ReplayFolder::Saved refused = folder.Save("kiwi7", 12, when, "replay bytes");
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.error, EEXIST);
+    EXPECT_EQ(NamesIn("outside"), (std::vector<std::string>{"existing"}));
+    EXPECT_EQ(NamesIn("assets/replays").size(), static_cast<size_t>(ReplayFolder::NameAttempts));
+}
+
 // Only regular files (or links to them) with a replay's name, newest first, never more than the
 // bound; a missing folder lists nothing.
 TEST(ReplayFolderList, ListsTheReplayFilesNewestFirstWithinItsBound) {
