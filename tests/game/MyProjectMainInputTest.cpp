@@ -1,4 +1,4 @@
-// Whole games played with a pad alone through the real main loop: started, steered with the D-pad and the stick, paused, entered into the table and watched; a storm of other pad events changes nothing.
+// The game played through the real main loop with a pad alone and with chosen keys: started, steered with the D-pad and the stick, paused, entered into the table and watched; a storm of pad events changes nothing it should not.
 #include "GameTestSupport.h"
 #include "engine/FrameChecksum.h"
 #include "../support/PadEvents.h"
@@ -380,5 +380,69 @@ TEST(WholeGameWithAPad, AStormOfAnyPadEventsLeavesNoKeyHeldOnceThePadsLetGo) {
     // The key table itself: a replay the storm may have started drives what IsKeyDown answers.
     for (const int key : WatchedKeys)
         EXPECT_EQ(game.keyTable[key], 0) << key;
+    game.Shutdown();
+}
+
+// Keys chosen in the settings file steer and pause through the real loop, and a key held on the
+// keyboard and on a pad at once stays held until both let go.
+TEST(WholeGameWithChosenKeys, KeysFromTheSettingsFileSteerAndPauseAndSourcesAreCounted) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    folder.WriteFile("config/trundlebeak/settings", "key.left=keypad 4\nkey.pause=f5\nkey.right=q\n");
+    ScriptedGame game(424242u);
+    game.passLimit = 2000;
+    testing::internal::CaptureStderr();
+    game.UseSettings(std::make_unique<Settings>(folder.SettingsPath()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("line \"key.right=q\" refused"), std::string::npos) << said;
+    ASSERT_EQ(game.StartHeadless(), 0);
+
+    struct Check {
+        int pass;
+        int left;  // IsKeyDown(Left) expected then
+        GameState state;
+    };
+    std::vector<Check> checks;
+    int standX = 0;
+    int movedX = 0;
+    int rightWhileQ = -1;
+    game.script = [&](ScriptedGame& g, int pass) {
+        switch (pass) {
+        case 3: PushTap(Enter); break;
+        case 10: standX = g.Hero()->GetX(); PushKey(SDLK_KP4, true); break;
+        case 30: checks.push_back({pass, g.IsKeyDown(Left), g.GetState()}); PushPadHat(SDL_HAT_LEFT); break;
+        case 31: PushKey(SDLK_KP4, false); break;  // the hat still holds left
+        case 35: checks.push_back({pass, g.IsKeyDown(Left), g.GetState()}); PushKey(Left, true); break;
+        case 36: PushPadHat(SDL_HAT_CENTERED); break;  // the arrow still holds it
+        case 40: checks.push_back({pass, g.IsKeyDown(Left), g.GetState()}); PushKey(Left, false); break;
+        case 41:
+            checks.push_back({pass, g.IsKeyDown(Left), g.GetState()});
+            movedX = g.Hero()->GetX();
+            PushTap(SDLK_F5);
+            break;
+        case 43: checks.push_back({pass, g.IsKeyDown(Left), g.GetState()}); PushTap(Key::P); break;
+        case 45: checks.push_back({pass, g.IsKeyDown(Left), g.GetState()}); PushKey(Key::Q, true); break;
+        case 47:
+            checks.push_back({pass, g.IsKeyDown(Left), g.GetState()});
+            rightWhileQ = g.IsKeyDown(Right);
+            PushKey(Key::Q, false);
+            g.exitCode = 0;
+            break;
+        default: break;
+        }
+    };
+    EXPECT_EQ(game.RunScript(), 0);
+    const std::vector<Check> expected = {
+        {30, 1, Playing}, {35, 1, Playing}, {40, 1, Playing}, {41, 0, Playing},
+        {43, 0, Paused},  {45, 0, Playing}, {47, 0, Playing},
+    };
+    ASSERT_EQ(checks.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(checks[i].pass, expected[i].pass);
+        EXPECT_EQ(checks[i].left, expected[i].left) << "pass " << checks[i].pass;
+        EXPECT_EQ(checks[i].state, expected[i].state) << "pass " << checks[i].pass;
+    }
+    EXPECT_LT(movedX, standX - 20) << "keypad 4 did not steer the hero left";
+    EXPECT_EQ(rightWhileQ, 0) << "q was refused for the right arrow, yet steers";
     game.Shutdown();
 }
