@@ -81,7 +81,8 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
     }
     pixelsPerRow = screen->pitch / 4;
     keyTable.reset(new int[KeyTableSize]());
-    pads.Open();
+    if (padsWanted)
+        pads.Open();
     PrepareGame();
     return 0;
 }

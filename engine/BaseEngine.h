@@ -97,6 +97,9 @@ public:
     InputMap& Input() { return input; }
     // The pads Start opened (none before).
     const GamePads& Pads() const { return pads; }
+    // Whether Start opens the pads (it does unless told not to before it, as for a run without
+    // a player, whose standard output must hold its results alone).
+    void UsePads(bool use) { padsWanted = use; }
 
     // --- The objects drawn and advanced, in drawing order ---
     // Lists the objects of the current state. They are borrowed: their owner keeps them alive
@@ -181,6 +184,7 @@ private:
     const int* drivenKeys = nullptr;  // see DriveKeysFrom
     InputMap input;
     GamePads pads;
+    bool padsWanted = true;  // see UsePads
     std::function<int()> tickSource;
     PassWaiter passWaiter;
     ScaledWindow window;

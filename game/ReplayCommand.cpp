@@ -26,8 +26,10 @@ int ReplayCommand::Run(const CommandLine& commandLine, std::ostream& out, std::o
     {
         MyProjectMain game;
         game.SetDataFolder(commandLine.GetDataFolder());
-        if (commandLine.IsHeadless())
+        if (commandLine.IsHeadless()) {
             game.SetTickSource([&ticks] { return ticks += Replay::StepMs; });
+            game.UsePads(false);  // nobody watches; standard output holds the outcome alone
+        }
         const int started = game.Start("El Trundlebeak", 450, 640, nullptr, 16);
         if (started != 0)
             return NotPlayed;  // Start has said why
