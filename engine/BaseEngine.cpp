@@ -82,6 +82,8 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
     }
     pixelsPerRow = screen->pitch / 4;
     keyTable.reset(new int[KeyTableSize]());
+    if (padsWanted)
+        pads.Open();
     PrepareGame();
     return 0;
 }
@@ -92,20 +94,25 @@ int BaseEngine::Run() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
-            case SDL_KEYDOWN: {
-                const int key = KeySymbolOf(event);
-                if (static_cast<unsigned>(key) < KeyTableSize && keyTable)
-                    keyTable[key] = 1;
-                OnKeyDown(key);
+            // Keys and pads reach the game as the keys the input map gives.
+            case SDL_KEYDOWN:
+                DeliverKeys(input.KeyDown(KeySymbolOf(event)));
                 break;
-            }
-            case SDL_KEYUP: {
-                const int key = KeySymbolOf(event);
-                if (static_cast<unsigned>(key) < KeyTableSize && keyTable)
-                    keyTable[key] = 0;
-                OnKeyUp(key);
+            case SDL_KEYUP:
+                DeliverKeys(input.KeyUp(KeySymbolOf(event)));
                 break;
-            }
+            case SDL_JOYBUTTONDOWN:
+                DeliverKeys(input.ButtonDown(event.jbutton.which, event.jbutton.button));
+                break;
+            case SDL_JOYBUTTONUP:
+                DeliverKeys(input.ButtonUp(event.jbutton.which, event.jbutton.button));
+                break;
+            case SDL_JOYHATMOTION:
+                DeliverKeys(input.HatMoved(event.jhat.which, event.jhat.hat, event.jhat.value));
+                break;
+            case SDL_JOYAXISMOTION:
+                DeliverKeys(input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value));
+                break;
             // Mouse positions reach the game in frame pixels, whatever the window's size.
             case SDL_MOUSEMOTION:
                 mouseMoveX = event.motion.x;
@@ -149,8 +156,20 @@ int BaseEngine::Run() {
     return 0;
 }
 
+void BaseEngine::DeliverKeys(const InputMap::Changes& changes) {
+    for (const InputMap::Change& change : changes) {
+        if (static_cast<unsigned>(change.key) < KeyTableSize && keyTable)
+            keyTable[change.key] = change.pressed ? 1 : 0;
+        if (change.pressed)
+            OnKeyDown(change.key);
+        else
+            OnKeyUp(change.key);
+    }
+}
+
 void BaseEngine::Shutdown() {
     OnShutdown();
+    pads.Close();
     keyTable.reset();
 }
 

@@ -4,6 +4,8 @@
 #include "engine/DataFolder.h"
 #include "engine/FontCache.h"
 #include "engine/GameKeys.h"
+#include "engine/GamePads.h"
+#include "engine/InputMap.h"
 #include "engine/PassWaiter.h"
 #include "engine/ScaledWindow.h"
 
@@ -58,7 +60,7 @@ public:
     virtual void FillBackground(int colour);
 
     // --- Life cycle ---
-    // Opens SDL, the fonts, the window and the background, then prepares the game.
+    // Opens SDL, the fonts, the window, the background and the pads, then prepares the game.
     // Returns 0 on success, 1 when SDL cannot start, 2 when no video mode can be set
     // (each failure with its message on standard error).
     int Start(const char* caption, int width, int height, const char* fontPath, int fontSize);
@@ -67,7 +69,7 @@ public:
     // until the next step is due, for a few milliseconds at most, or not at all when an event
     // is waiting.
     int Run();
-    // Calls OnShutdown and frees the key table.
+    // Calls OnShutdown, closes the pads and frees the key table.
     void Shutdown();
 
     // How the frame is shown: a window `scale` times as large as the frame (1 to 4), or full
@@ -81,8 +83,8 @@ public:
     // The window itself (the screen surface when the frame is shown 1:1); null before Start.
     SDL_Surface* GetWindowSurface() const { return window.GetWindow(); }
 
-    // 1 while the key is held, 0 otherwise and for codes outside 0 to 323. While keys are
-    // driven (DriveKeysFrom), the flag of the driving table instead.
+    // 1 while the key is held (by the keyboard or a pad, see Input), 0 otherwise and for codes
+    // outside 0 to 323. While keys are driven (DriveKeysFrom), the flag of the driving table instead.
     int IsKeyDown(int key) const;
     // While `table` (KeyTableSize flags, borrowed: it must outlive its use) is set, IsKeyDown
     // answers from it instead of from the keyboard, so that recorded keys drive the objects;
@@ -90,6 +92,15 @@ public:
     void DriveKeysFrom(const int* table) { drivenKeys = table; }
     const int* GetDrivingKeys() const { return drivenKeys; }
     void EraseObjects();
+    // What the keyboard's keys and the pads' controls give: every key and pad event passes
+    // through it, and the key table and the key hooks see only the keys it gives. With nothing
+    // mapped every key gives itself and pads give nothing.
+    InputMap& Input() { return input; }
+    // The pads Start opened (none before).
+    const GamePads& Pads() const { return pads; }
+    // Whether Start opens the pads (it does unless told not to before it, as for a run without
+    // a player, whose standard output must hold its results alone).
+    void UsePads(bool use) { padsWanted = use; }
 
     // --- The objects drawn and advanced, in drawing order ---
     // Lists the objects of the current state. They are borrowed: their owner keeps them alive
@@ -181,10 +192,15 @@ private:
     // the screen surface when it is the window, else through the enlarging window.
     void ShowWholeFrame(bool asZeroSize);
     void ShowInWindow(SDL_Rect* areas, int count);
+    // Sets the key table from the presses and releases and calls the key hooks, in order.
+    void DeliverKeys(const InputMap::Changes& changes);
 
     const int* drivenKeys = nullptr;  // see DriveKeysFrom
     bool drawingHeld = false;         // see HoldDrawing
     bool heldFrame = false;           // a held pass was asked to draw
+    InputMap input;
+    GamePads pads;
+    bool padsWanted = true;  // see UsePads
     std::function<int()> tickSource;
     PassWaiter passWaiter;
     ScaledWindow window;

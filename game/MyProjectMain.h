@@ -68,7 +68,8 @@ public:
     void OpenSound();
     // Remembers the sound on/off choice and the window's scale and full screen in this file from
     // now on, and takes the choices it holds (sound on, scale 1 in a window, when it holds none
-    // or cannot be read). Call it before Start for the window to open as the file says.
+    // or cannot be read), with the keys and pad buttons it sets (see InputBindings). Call it
+    // before Start for the window to open as the file says.
     void UseSettings(std::unique_ptr<Settings> file);
     // The player's choice of window (a scale of 1 to 4, or full screen): taken at once, before
     // or after Start, and remembered in the settings file when there is one.

@@ -2,6 +2,7 @@
 #include "game/MyProjectMain.h"
 
 #include "game/GameSoundPlayer.h"
+#include "game/InputBindings.h"
 
 
 namespace {
@@ -50,6 +51,7 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
     const std::string scale = settings->Get(ScaleSetting, "1");
     const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
     SetDisplay(oneDigit ? scale[0] - '0' : 1, settings->Get(FullScreenSetting, "off") == "on");
+    InputBindings::Apply(Input(), GamePads::DetectOrder(), settings.get());
 }
 
 void MyProjectMain::ChooseDisplay(int scale, bool fullScreen) {

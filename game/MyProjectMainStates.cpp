@@ -3,6 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "engine/PixelImage.h"
+#include "game/InputBindings.h"
 #include "scores/ReplayFolder.h"
 #include "scores/ScoreEntry.h"
 
@@ -19,7 +20,9 @@ constexpr const char* PausedText = "sldklsklksdlkslkdlk";
 }  // namespace
 
 MyProjectMain::MyProjectMain()
-    : BaseEngine(6), seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }) {}
+    : BaseEngine(6), seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }) {
+    InputBindings::Apply(Input(), GamePads::DetectOrder(), nullptr);
+}
 
 MyProjectMain::~MyProjectMain() {
     // The engine must not keep pointers to the objects that go with the members.

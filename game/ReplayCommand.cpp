@@ -29,8 +29,10 @@ int ReplayCommand::Run(const GameCommandLine& commandLine, std::ostream& out, st
         int ticks = 0;  // the headless clock: one step per pass of the loop, never waiting
         MyProjectMain game;
         game.SetDataFolder(commandLine.GetDataFolder());
-        if (commandLine.IsHeadless())
+        if (commandLine.IsHeadless()) {
             game.SetTickSource([&ticks] { return ticks += Replay::StepMs; });
+            game.UsePads(false);  // nobody watches; standard output holds the outcome alone
+        }
         if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
             return false;
         game.WatchReplay(played, ReplayPlayer::AtEnd::Quit);

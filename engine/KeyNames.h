@@ -1,0 +1,15 @@
+// The names of keys the player may write in the settings file ("left", "space", "keypad 4", "f5"...).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class KeyNames {
+public:
+    // The key symbol of a name, in any case; -1 for a name no key has.
+    static int Find(const std::string& name);
+    // The name of a key symbol, or "key N" for a key without one.
+    static std::string Of(int key);
+    // Every name, each once.
+    static std::vector<std::string> All();
+};

@@ -1,0 +1,128 @@
+// The game's pad mapping and the key and button lines of the settings file.
+#include "game/InputBindings.h"
+
+#include "engine/GameKeys.h"
+#include "engine/KeyNames.h"
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using Button = GamePads::Button;
+
+// The pad's buttons the game uses, with the settings line that may renumber each.
+struct PadButton {
+    Button button;
+    const char* setting;
+    std::vector<int> keys;
+};
+
+std::vector<PadButton> PadButtons() {
+    return {
+        {Button::A, "pad.a", {Key::Enter, Key::Space}},  // Enter where it acts, the super jump in play
+        {Button::B, "pad.b", {Key::Escape}},
+        {Button::X, "pad.x", {Key::ForCharacter('1')}},
+        {Button::Y, "pad.y", {Key::H}},
+        {Button::Back, "pad.back", {Key::Escape}},
+        {Button::Start, "pad.start", {Key::P}},
+    };
+}
+
+// The actions a key can be chosen for, with their settings line.
+struct KeyAction {
+    const char* setting;
+    int key;
+};
+
+constexpr KeyAction KeyActions[] = {
+    {"key.left", Key::Left},
+    {"key.right", Key::Right},
+    {"key.superjump", Key::Space},
+    {"key.pause", Key::P},
+};
+
+constexpr int MaxButton = 255;  // SDL 1.2 numbers a pad's buttons with a byte
+
+// A button number of one to three digits, 0 to MaxButton; -1 for anything else.
+int ButtonNumberOf(const std::string& value) {
+    if (value.empty() || value.size() > 3)
+        return -1;
+    int number = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number <= MaxButton ? number : -1;
+}
+
+// Why the key cannot be bound to the action whose own key is `actionKey`; "" when it can.
+std::string WhyNot(int key, int actionKey) {
+    if (key == actionKey)
+        return "";
+    if (key == Key::Enter || key == Key::Escape || key == Key::Backspace || key == Key::F11)
+        return KeyNames::Of(key) + " is one of the game's own keys";
+    if (Key::CharacterOf(key) != '\0')
+        return KeyNames::Of(key) + " is a letter or digit the game and its name box use";
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order order, const Settings* settings) {
+    std::vector<std::string> refusals;
+    auto refuse = [&refusals, settings](const char* setting, const std::string& value, const std::string& why) {
+        refusals.push_back("Settings file " + settings->Path() + ": line \"" + setting + "=" + value +
+                           "\" refused (" + why + ")");
+        std::fprintf(stderr, "%s\n", refusals.back().c_str());
+    };
+
+    input.Clear();
+    input.MapDirection(InputMap::Direction::Left, Key::Left);
+    input.MapDirection(InputMap::Direction::Right, Key::Right);
+    // Where the D-pad comes as buttons rather than as a hat.
+    const int padLeft = GamePads::ButtonNumber(Button::PadLeft, order);
+    const int padRight = GamePads::ButtonNumber(Button::PadRight, order);
+    if (padLeft >= 0)
+        input.MapButton(padLeft, {Key::Left});
+    if (padRight >= 0)
+        input.MapButton(padRight, {Key::Right});
+
+    // Defaults first, then the numbers the file gives, so that those win.
+    std::vector<std::pair<int, const PadButton*>> chosen;
+    const std::vector<PadButton> buttons = PadButtons();
+    for (const PadButton& button : buttons) {
+        const int number = GamePads::ButtonNumber(button.button, order);
+        const std::string value = settings != nullptr ? settings->Get(button.setting, "") : "";
+        const int given = ButtonNumberOf(value);
+        if (!value.empty() && given < 0)
+            refuse(button.setting, value, "a button number is 0 to " + std::to_string(MaxButton));
+        if (value.empty() || given < 0)
+            input.MapButton(number, button.keys);
+        else
+            chosen.emplace_back(given, &button);
+    }
+    for (const auto& [number, button] : chosen)
+        input.MapButton(number, button->keys);
+
+    if (settings == nullptr)
+        return refusals;
+    std::map<int, const char*> taken;  // physical key -> the line that took it
+    for (const KeyAction& action : KeyActions) {
+        const std::string value = settings->Get(action.setting, "");
+        if (value.empty())
+            continue;
+        const int key = KeyNames::Find(value);
+        std::string why = key < 0 ? "no key is named \"" + value + "\"" : WhyNot(key, action.key);
+        if (why.empty() && taken.count(key) != 0)
+            why = KeyNames::Of(key) + " is already taken by " + taken[key];
+        if (!why.empty()) {
+            refuse(action.setting, value, why);
+            continue;
+        }
+        taken[key] = action.setting;
+        input.BindKey(key, action.key);
+    }
+    return refusals;
+}

@@ -1,0 +1,28 @@
+// What the player's pads and chosen keys do in the game: the pad's buttons and directions, and keys rebound in the settings.
+#pragma once
+
+#include "engine/GamePads.h"
+#include "engine/InputMap.h"
+#include "engine/Settings.h"
+
+#include <string>
+#include <vector>
+
+// A pad plays as the keyboard does: the D-pad and the left stick steer (the arrows), A is Enter
+// and, held, the super jump (space), Start pauses (p), B and Back back out (Esc), Y shows the
+// table (h) and X plays back the best game kept with the table (1).
+//
+// The settings file may change:
+//   pad.a, pad.b, pad.x, pad.y, pad.back, pad.start = the button's number, 0 to 255, for a pad
+//     that numbers its buttons otherwise (a number given here wins over another's default);
+//   key.left, key.right, key.superjump, key.pause = the name of a key (see KeyNames) that then
+//     does what the arrows, space or p do; those keep working, unless a binding takes them.
+// A binding may not take a key the game needs for itself: Enter, Esc, Backspace, F11, the letters
+// and digits the name box types (c, h, m, q and s among them); p only for the pause.
+class InputBindings {
+public:
+    // Sets `input` to the game's pad mapping for buttons numbered in `order` and the default
+    // keys, then takes what `settings` holds (nothing when null). Each line it cannot take is
+    // left at its default and told on standard error, naming the line; the messages are returned.
+    static std::vector<std::string> Apply(InputMap& input, GamePads::Order order, const Settings* settings);
+};
