@@ -7,7 +7,7 @@
 #include "engine/SafeFileWriter.h"
 #include "engine/Settings.h"
 #include "engine/SmallFileReader.h"
-#include "engine/SoundPlayer.h"
+#include "game/GameSoundPlayer.h"
 #include "scores/LeaderBoard.h"
 #include "../game/GameTestSupport.h"
 #include "../support/ChildProcess.h"
@@ -169,12 +169,12 @@ TEST(HostileSetUps, ADataFileLargerThanTheBoundIsRefusedWithOneLine) {
          }},
         {"sounds/click.wav",
          [](const std::string&) {
-             SoundPlayer player;
+             GameSoundPlayer player;
              return player.Open() && player.IsLoaded(Sound::Click);
          }},
         {"sounds/music-calm.ogg",
          [](const std::string&) {
-             SoundPlayer player;
+             GameSoundPlayer player;
              return player.Open() && player.IsLoaded(Sound::MusicCalm);
          }},
     };

@@ -161,7 +161,7 @@ TEST(ReplayFolderSave, NeverWritesThroughALinkPlantedAtItsNames) {
         EXPECT_EQ(work.ReadFile(saved.path), "replay bytes");
         for (int ms = 0; ms < 3; ++ms)
             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(nameAt(ms)))) << "the planted link stays as it was";
-        EXPECT_EQ(NamesIn("outside"), (std::vector<std::string>{"existing"}));
+        EXPECT_EQ(support::NamesIn("outside"), (std::vector<std::string>{"existing"}));
         EXPECT_EQ(work.ReadFile("outside/existing"), "theirs");
         EXPECT_FALSE(fs::exists(fs::symlink_status("assets/replays/elsewhere.replay")));
     }
@@ -174,8 +174,8 @@ TEST(ReplayFolderSave, NeverWritesThroughALinkPlantedAtItsNames) {
     const ReplayFolder::Saved refused = folder.Save("kiwi7", 12, when, "replay bytes");
     EXPECT_FALSE(refused.saved);
     EXPECT_EQ(refused.error, EEXIST);
-    EXPECT_EQ(NamesIn("outside"), (std::vector<std::string>{"existing"}));
-    EXPECT_EQ(NamesIn("assets/replays").size(), static_cast<size_t>(ReplayFolder::NameAttempts));
+    EXPECT_EQ(support::NamesIn("outside"), (std::vector<std::string>{"existing"}));
+    EXPECT_EQ(support::NamesIn("assets/replays").size(), static_cast<size_t>(ReplayFolder::NameAttempts));
 }
 
 // Only regular files (or links to them) with a replay's name, newest first, never more than the
