@@ -182,15 +182,14 @@ TEST(Settings, ASaveKeepsEveryLineItDoesNotChangeInItsOrder) {
         {"no line feed after the last line", "scale=2\n# end", "scale=2\n# end\nsound=off\nvolume=7\n"},
         {"CR-LF lines", "scale=2\r\nsound=on\r\nbad line\r\n",
          "scale=2\r\nsound=off\r\nbad line\r\nvolume=7\n"},
-        {"no file yet", "",
-         "# El Trundlebeak's settings, one key=value a line; the game rewrites this file.\nsound=off\nvolume=7\n"},
+        {"no file yet: the heading first", "", "# A heading\nsound=off\nvolume=7\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WorkFolder folder;
         if (!c.before.empty())
             folder.WriteFile("settings", c.before);
-        Settings settings(folder.Path() + "/settings");
+        Settings settings(folder.Path() + "/settings", "A heading");
         ErrorLines([&] { settings.Load(); });
         ASSERT_TRUE(settings.Set("sound", "off"));
         ASSERT_TRUE(settings.Set("volume", "7"));
