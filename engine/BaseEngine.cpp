@@ -71,8 +71,7 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
     windowOpened = screen != nullptr;
     displayFullScreen = window.IsFullScreen();
     SDL_WM_SetCaption(caption, nullptr);
-    if (!displayFullScreen)
-        WindowPlacement::MoveToTopLeft();
+    WindowPlacement::MoveToTopLeft();  // in full screen too: see SetDisplay
     if (background == nullptr)
         background = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, 32, 0, 0, 0, 0);
     if (screen == nullptr) {
@@ -209,6 +208,11 @@ bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
     displayFullScreen = window.IsFullScreen();
     if (wasFullScreen && !displayFullScreen)
         WindowPlacement::MoveTo(windowX, windowY);
+    // Full screen covers the screen from its corner. SDL 1.2 puts it there itself; its
+    // compatibility library over SDL 2 leaves that to a window manager, and without one the
+    // enlarged window would stay where the small one was, mostly off the screen.
+    if (displayFullScreen && !wasFullScreen)
+        WindowPlacement::MoveTo(0, 0);
     redrawPending = true;
     wholeRedraw = true;
     return changed;
