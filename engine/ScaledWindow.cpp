@@ -108,6 +108,8 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
     fractional = false;
     columnTaps.clear();
     rowTaps.clear();
+    columnSeconds.clear();
+    columnTakes.clear();
 
     if (fullScreen) {
         scale = std::max(1, std::min(desktopWidth / width, desktopHeight / height));
@@ -161,6 +163,12 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
     if (fractional) {
         columnTaps = TapsFor(width, shownWidth);
         rowTaps = TapsFor(height, shownHeight);
+        columnSeconds.clear();
+        columnTakes.clear();
+        for (const Tap& tap : columnTaps) {
+            columnSeconds.push_back(tap.next != 0 ? tap.source + 1 : tap.source);
+            columnTakes.insert(columnTakes.end(), 4, static_cast<uint16_t>(tap.next));
+        }
         upperRow.assign(static_cast<size_t>(shownWidth), 0);
         lowerRow.assign(static_cast<size_t>(shownWidth), 0);
     }
@@ -215,7 +223,35 @@ void ScaledWindow::Enlarge(int left, int top, int right, int bottom) {
 void ScaledWindow::ShrinkRow(int y, int first, int last, uint32_t* out) const {
     const auto* source = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch);
     const Tap* taps = columnTaps.data();
-    for (int i = first; i < last; ++i) {
+    int i = first;
+#if defined(__SSE2__)
+    // Four window pixels at a time, each with its own weight, as BlendRows blends.
+    const int* seconds = columnSeconds.data();
+    const uint16_t* takes = columnTakes.data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 4 <= last; i += 4) {
+        const __m128i a = _mm_set_epi32(static_cast<int>(source[taps[i + 3].source]), static_cast<int>(source[taps[i + 2].source]),
+                                        static_cast<int>(source[taps[i + 1].source]), static_cast<int>(source[taps[i].source]));
+        const __m128i b = _mm_set_epi32(static_cast<int>(source[seconds[i + 3]]), static_cast<int>(source[seconds[i + 2]]),
+                                        static_cast<int>(source[seconds[i + 1]]), static_cast<int>(source[seconds[i]]));
+        const __m128i takeLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(takes + 4 * i));
+        const __m128i takeHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(takes + 4 * i + 8));
+        const __m128i low = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(whole, takeLow)),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), takeLow)),
+                          half),
+            8);
+        const __m128i high = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(whole, takeHigh)),
+                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), takeHigh)),
+                          half),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < last; ++i) {
         const Tap tap = taps[i];
         out[i] = tap.next == 0 ? source[tap.source] : Blend(source[tap.source], source[tap.source + 1], tap.next);
     }

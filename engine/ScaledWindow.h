@@ -99,6 +99,8 @@ private:
     bool fitReported = false;
     std::vector<Tap> columnTaps;  // per window column of the shown frame (fractional only)
     std::vector<Tap> rowTaps;     // per window row
+    std::vector<int> columnSeconds;      // per window column: the frame column it blends with (its own when none)
+    std::vector<uint16_t> columnTakes;   // per window column, four times over: its `next` for each channel
     std::vector<uint32_t> upperRow;  // window-wide rows made from one frame row each
     std::vector<uint32_t> lowerRow;
     std::vector<uint32_t> shown;  // the frame's pixels as the window shows them
