@@ -149,6 +149,13 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
     }
     if (window == nullptr)
         return nullptr;
+    if (window->w < shownWidth || window->h < shownHeight) {
+        // A video mode smaller than asked for: the frame 1:1, as on a display smaller than it.
+        fractional = false;
+        scale = 1;
+        shownWidth = width;
+        shownHeight = height;
+    }
     offsetX = std::max(0, (window->w - shownWidth) / 2);
     offsetY = std::max(0, (window->h - shownHeight) / 2);
     if (!fractional && scale == 1 && offsetX == 0 && offsetY == 0)
