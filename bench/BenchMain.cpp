@@ -35,10 +35,10 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: trundle_bench [Google Benchmark flags]   the suite, on the dummy video driver\n"
-                 "       trundle_bench --true-speed SECONDS [--silent] [--scale N]\n"
+                 "       trundle_bench --true-speed SECONDS [--silent] [--scale N] [--fullscreen]\n"
                  "                                                the real main loop in a real window (DISPLAY),\n"
                  "                                                with sound (SDL_AUDIODRIVER, dummy if unset) unless --silent,\n"
-                 "                                                N times as large (1 to 4, default 1)\n"
+                 "                                                N times as large (1 to 4, default 1) or full screen\n"
                  "       trundle_bench --key-latency SECONDS      keys pushed at random, timed until they act (DISPLAY)\n"
                  "       trundle_bench --passes SCENE COUNT       one scene COUNT times, for callgrind:\n"
                  "           valgrind --tool=callgrind --toggle-collect='bench::MeasuredPasses*' trundle_bench --passes SCENE COUNT\n"
@@ -83,11 +83,14 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--true-speed") == 0) {
         const double seconds = argc >= 3 ? std::atof(argv[2]) : 60.0;
         bool silent = false;
+        bool fullScreen = false;
         int scale = 1;
         bool understood = seconds > 0.0;
         for (int i = 3; i < argc && understood; ++i) {
             if (std::strcmp(argv[i], "--silent") == 0)
                 silent = true;
+            else if (std::strcmp(argv[i], "--fullscreen") == 0)
+                fullScreen = true;
             else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
                 scale = std::atoi(argv[++i]);
             else
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
-        return bench::RunTrueSpeed(seconds, !silent, scale);
+        return bench::RunTrueSpeed(seconds, !silent, scale, fullScreen);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--key-latency") == 0) {
         const double seconds = argc >= 3 ? std::atof(argv[2]) : 30.0;

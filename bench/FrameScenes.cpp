@@ -25,10 +25,13 @@ namespace bench {
 namespace {
 
 // A game in play, 30 steps in: the hero on its way up, every object where a frame shows it; in a
-// window `scale` times as large as the frame.
-std::shared_ptr<BenchGame> PlayingGame(int scale = 1) {
+// window `scale` times as large as the frame, or full screen on a 1920 x 1080 desktop (the frame
+// 1.6875 times as large, 759 x 1080).
+std::shared_ptr<BenchGame> PlayingGame(int scale = 1, bool fullScreen = false) {
     auto game = std::make_shared<BenchGame>();
-    game->SetDisplay(scale, false);
+    if (fullScreen)
+        game->AssumeDesktopSize(1920, 1080);
+    game->SetDisplay(scale, fullScreen);
     if (game->StartWindow() != 0)
         std::exit(1);
     game->ChangeState(GameState::Playing);
@@ -205,6 +208,34 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
     scenes.push_back({"Frame/PlayScrollingScale2",
                       [] {
                           auto game = PlayingGame(2);
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              for (const auto& sky : g->Field()->backgrounds)
+                                  sky->ShiftDown(sky->GetY() > 0 ? -1 : 1);
+                              DrawWholeWindow(*g);
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      true});
+    // The pass of play full screen on a 1920 x 1080 desktop: the rows that changed blended up
+    // to 1.6875 times their size.
+    scenes.push_back({"Frame/PlayFullScreenFill",
+                      [] {
+                          auto game = PlayingGame(1, true);
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              g->StepOnce();
+                              DrawWholeWindow(*g);
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      true});
+    // Its worst case: the sky moved, every row is blended again.
+    scenes.push_back({"Frame/PlayScrollingFullScreenFill",
+                      [] {
+                          auto game = PlayingGame(1, true);
                           Scene scene;
                           scene.run = [g = game.get()] {
                               for (const auto& sky : g->Field()->backgrounds)

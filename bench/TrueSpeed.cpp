@@ -70,7 +70,7 @@ double Percentile(std::vector<double> values, double fraction) {
 
 }  // namespace
 
-int RunTrueSpeed(double seconds, bool sound, int scale) {
+int RunTrueSpeed(double seconds, bool sound, int scale, bool fullScreen) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && std::strcmp(driver, "dummy") == 0)
         unsetenv("SDL_VIDEODRIVER");  // a real window is the point of this run
@@ -82,7 +82,7 @@ int RunTrueSpeed(double seconds, bool sound, int scale) {
     EnterWorkFolder();
     QuietGameConsole();
     TimedGame game(seconds);
-    game.SetDisplay(scale, false);
+    game.SetDisplay(scale, fullScreen);
     if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
         return 1;
     char driverName[32] = "";
@@ -111,8 +111,11 @@ int RunTrueSpeed(double seconds, bool sound, int scale) {
 
     std::ostream& out = ReportStream();
     char line[200];
-    std::snprintf(line, sizeof line, "True speed in a real window (driver %s, sound %s, scale %d), %.1f s of play\n",
-                  driverName, sound ? audioName : "off", game.GetDisplayScale(), total / 1000.0);
+    const SDL_Rect shown = game.GetShownArea();
+    std::snprintf(line, sizeof line,
+                  "True speed in a real window (driver %s, sound %s, %s, the frame shown %d x %d), %.1f s of play\n",
+                  driverName, sound ? audioName : "off", game.IsFullScreen() ? "full screen" : "window", shown.w,
+                  shown.h, total / 1000.0);
     out << line;
     std::snprintf(line, sizeof line, "  steps %zu, new games %d, loop passes %ld (%.2f per step)\n",
                   game.stepTimes.size(), game.newGames, game.passes,

@@ -23,6 +23,17 @@ int KeySymbolOf(const SDL_Event& event) {
     return key;
 }
 
+// Full screen covers the screen from its corner. SDL 1.2 puts it there itself, in a window of its
+// own above the one the window manager knows (which must then stay below: it is never moved
+// when it is already there, since moving raises it); its compatibility library over SDL 2
+// leaves the place to a window manager, and without one the enlarged window would stay where
+// the small one was, mostly off the screen.
+void PutFullScreenAtTheCorner() {
+    int x = 0, y = 0;
+    if (WindowPlacement::GetPosition(x, y) && (x != 0 || y != 0))
+        WindowPlacement::MoveTo(0, 0);
+}
+
 }  // namespace
 
 BaseEngine::BaseEngine(int objectSlots)
@@ -74,6 +85,8 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
     SDL_WM_SetCaption(caption, nullptr);
     if (!displayFullScreen)
         WindowPlacement::MoveToTopLeft();
+    else
+        PutFullScreenAtTheCorner();
     if (background == nullptr)
         background = SDL_CreateRGBSurface(SDL_SWSURFACE, screenWidth, screenHeight, 32, 0, 0, 0, 0);
     if (screen == nullptr) {
@@ -229,6 +242,8 @@ bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
     displayFullScreen = window.IsFullScreen();
     if (wasFullScreen && !displayFullScreen)
         WindowPlacement::MoveTo(windowX, windowY);
+    if (displayFullScreen && !wasFullScreen)
+        PutFullScreenAtTheCorner();
     redrawPending = true;
     wholeRedraw = true;
     return changed;

@@ -72,14 +72,25 @@ public:
     // Calls OnShutdown, closes the pads and frees the key table.
     void Shutdown();
 
-    // How the frame is shown: a window `scale` times as large as the frame (1 to 4), or full
-    // screen at the largest whole factor that fits, centred on black. Before Start it chooses
-    // the first window; after, it changes the window at once (leaving full screen puts the
-    // window back where it was) and the next pass redraws the whole frame. Returns false, with
-    // the window as it was, when the new one cannot be opened.
+    // How the frame is shown: a window `scale` times as large as the frame (1 to 4; smaller when
+    // that would not fit the desktop, see ScaledWindow), or full screen filling the display's
+    // height or width in the frame's shape, centred on black. Before Start it chooses the first
+    // window; after, it changes the window at once (leaving full screen puts the window back
+    // where it was) and the next pass redraws the whole frame. Returns false, with the window as
+    // it was, when the new one cannot be opened.
     bool SetDisplay(int scale, bool fullScreen);
-    int GetDisplayScale() const { return displayScale; }       // of the window mode
+    // The window mode's scale as chosen, kept when the window shown is smaller to fit the desktop.
+    int GetDisplayScale() const { return displayScale; }
+    int GetShownScale() const { return window.GetScale(); }  // the whole factor the window uses
     bool IsFullScreen() const { return displayFullScreen; }
+    // Full screen by whole factors only: sharper pixels, a smaller picture. From the next change
+    // of window (set it before Start for the first).
+    void SetFullScreenWholeFactors(bool only) { window.SetWholeFactorsOnly(only); }
+    // The desktop's size as the window takes it, instead of SDL's, for drivers without a desktop
+    // (tests and benchmarks on the dummy driver). Before Start.
+    void AssumeDesktopSize(int width, int height) { window.SetDesktopSize(width, height); }
+    // Where the frame is in the window, and at what size.
+    SDL_Rect GetShownArea() const { return window.GetShownArea(); }
     // The window itself (the screen surface when the frame is shown 1:1); null before Start.
     SDL_Surface* GetWindowSurface() const { return window.GetWindow(); }
 

@@ -1,47 +1,164 @@
-// The game's window: video modes, the off-screen frame, and nearest-neighbour enlarging of changed rows.
+// The game's window: video modes, the off-screen frame, and the enlarging of changed rows (whole factors and full screen).
 #include "engine/ScaledWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+namespace {
+
+// a * (256 - weight) + b * weight, over 256, rounded, for each 8-bit channel of two pixels; the
+// weight is 0 to 256.
+inline uint32_t Blend(uint32_t a, uint32_t b, unsigned weight) {
+    const uint32_t keep = 256 - weight;
+    const uint32_t redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t greenAlpha = ((((a >> 8) & 0xFF00FFu) * keep + ((b >> 8) & 0xFF00FFu) * weight + 0x800080u)) &
+                                0xFF00FF00u;
+    return redBlue | greenAlpha;
+}
+
+// Columns [first, last) of two rows blended by one weight (of `lower`, 0 to 256) into `out`.
+void BlendRows(const uint32_t* upper, const uint32_t* lower, unsigned weight, int first, int last, uint32_t* out) {
+    int i = first;
+#if defined(__SSE2__)
+    // Four pixels at a time, every channel widened to 16 bits: upper * (256 - weight) + lower *
+    // weight + 128 is at most 255 * 256 + 128, so it never leaves 16 bits unsigned.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
+    const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 4 <= last; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        const __m128i low = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), keep),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), take)),
+                          half),
+            8);
+        const __m128i high = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), keep),
+                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), take)),
+                          half),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < last; ++i)
+        out[i] = Blend(upper[i], lower[i], weight);
+}
+
+}  // namespace
+
 ScaledWindow::~ScaledWindow() {
     if (frame != nullptr)
         SDL_FreeSurface(frame);
 }
 
-SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool wantFullScreen) {
-    if (displayWidth == 0) {
-        // The desktop's size is only known before the first video mode is set.
-        const SDL_VideoInfo* info = SDL_GetVideoInfo();
-        displayWidth = info != nullptr ? info->current_w : 0;
-        displayHeight = info != nullptr ? info->current_h : 0;
+void ScaledWindow::SetDesktopSize(int width, int height) {
+    desktopKnown = true;
+    desktopWidth = std::max(width, 0);
+    desktopHeight = std::max(height, 0);
+}
+
+SDL_Rect ScaledWindow::GetShownArea() const {
+    return SDL_Rect{static_cast<Sint16>(offsetX), static_cast<Sint16>(offsetY), static_cast<Uint16>(shownWidth),
+                    static_cast<Uint16>(shownHeight)};
+}
+
+std::vector<ScaledWindow::Tap> ScaledWindow::TapsFor(int frameSize, int shownSize) {
+    // Window pixel i covers the frame from i * frameSize / shownSize to (i + 1) * frameSize /
+    // shownSize, less than one frame pixel since the frame is enlarged: it starts in frame
+    // pixel `source`, and the part past that pixel's end is the next one's share.
+    std::vector<Tap> taps(static_cast<size_t>(shownSize));
+    const long from = frameSize;
+    const long to = shownSize;
+    for (long i = 0; i < to; ++i) {
+        const long source = i * from / to;
+        const long end = (i + 1) * from;  // in frame pixels times shownSize
+        const long boundary = (source + 1) * to;
+        Tap& tap = taps[static_cast<size_t>(i)];
+        tap.source = static_cast<int>(source);
+        if (end > boundary && source + 1 < from)
+            tap.next = static_cast<unsigned>(((end - boundary) * 256 + from / 2) / from);
     }
+    return taps;
+}
+
+SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool wantFullScreen) {
+    if (!desktopKnown) {
+        // The desktop's size is only known before the first video mode is set: once one is,
+        // SDL 1.2 gives that mode's size here (another window of this process, perhaps), and
+        // an unknown desktop is better than a wrong one.
+        const SDL_VideoInfo* info = SDL_GetVideoSurface() == nullptr ? SDL_GetVideoInfo() : nullptr;
+        SetDesktopSize(info != nullptr ? info->current_w : 0, info != nullptr ? info->current_h : 0);
+    }
+    const bool desktop = desktopWidth > 0 && desktopHeight > 0;
     frameWidth = width;
     frameHeight = height;
-    fullScreen = wantFullScreen;
+    fullScreen = wantFullScreen && desktop;  // asked for a window, or no display size known: a window it is
     if (frame != nullptr) {
         SDL_FreeSurface(frame);
         frame = nullptr;
     }
     shownValid = false;
+    fractional = false;
+    columnTaps.clear();
+    rowTaps.clear();
+    columnSeconds.clear();
+    columnTakes.clear();
 
-    if (fullScreen && displayWidth > 0 && displayHeight > 0) {
-        scale = std::max(1, std::min(displayWidth / width, displayHeight / height));
-        window = SDL_SetVideoMode(displayWidth, displayHeight, 32, SDL_SWSURFACE | SDL_FULLSCREEN);
+    if (fullScreen) {
+        scale = std::max(1, std::min(desktopWidth / width, desktopHeight / height));
+        shownWidth = width * scale;
+        shownHeight = height * scale;
+        if (!wholeFactorsOnly) {
+            // Fill the limiting side; the other follows in the frame's shape.
+            const bool heightLimits = static_cast<long>(desktopHeight) * width <= static_cast<long>(desktopWidth) * height;
+            shownWidth = heightLimits ? static_cast<int>(static_cast<long>(width) * desktopHeight / height) : desktopWidth;
+            shownHeight = heightLimits ? desktopHeight : static_cast<int>(static_cast<long>(height) * desktopWidth / width);
+            fractional = shownWidth != width * scale || shownHeight != height * scale;
+            if (fractional && (shownWidth < width || shownHeight < height)) {
+                // A display smaller than the frame: shown 1:1 and cut, as before.
+                shownWidth = width;
+                shownHeight = height;
+                fractional = false;
+            }
+            if (fractional)
+                scale = 1;
+        }
+        window = SDL_SetVideoMode(desktopWidth, desktopHeight, 32, SDL_SWSURFACE | SDL_FULLSCREEN);
     } else {
-        fullScreen = false;  // asked for a window, or no display size known: a window it is
-        scale = std::clamp(requestedScale, 1, MaxScale);
-        window = SDL_SetVideoMode(width * scale, height * scale, 32, SDL_SWSURFACE);
+        const int asked = std::clamp(requestedScale, 1, MaxScale);
+        scale = asked;
+        if (desktop)
+            while (scale > 1 && (width * scale > desktopWidth - DesktopMarginWidth ||
+                                 height * scale > desktopHeight - DesktopMarginHeight))
+                --scale;
+        if (scale < asked && !fitReported) {
+            std::fprintf(stderr, "A window at scale %d would not fit the %d x %d desktop: shown at scale %d\n", asked,
+                         desktopWidth, desktopHeight, scale);
+            fitReported = true;
+        }
+        shownWidth = width * scale;
+        shownHeight = height * scale;
+        window = SDL_SetVideoMode(shownWidth, shownHeight, 32, SDL_SWSURFACE);
     }
     if (window == nullptr)
         return nullptr;
-    offsetX = std::max(0, (window->w - width * scale) / 2);
-    offsetY = std::max(0, (window->h - height * scale) / 2);
-    if (scale == 1 && offsetX == 0 && offsetY == 0)
+    if (window->w < shownWidth || window->h < shownHeight) {
+        // A video mode smaller than asked for: the frame 1:1, as on a display smaller than it.
+        fractional = false;
+        scale = 1;
+        shownWidth = width;
+        shownHeight = height;
+    }
+    offsetX = std::max(0, (window->w - shownWidth) / 2);
+    offsetY = std::max(0, (window->h - shownHeight) / 2);
+    if (!fractional && scale == 1 && offsetX == 0 && offsetY == 0)
         return window;
 
     // The window's own format, so that the frame's pixels are copied, never converted.
@@ -50,6 +167,18 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
                                  format->Bmask, format->Amask);
     if (frame == nullptr)
         return nullptr;
+    if (fractional) {
+        columnTaps = TapsFor(width, shownWidth);
+        rowTaps = TapsFor(height, shownHeight);
+        columnSeconds.clear();
+        columnTakes.clear();
+        for (const Tap& tap : columnTaps) {
+            columnSeconds.push_back(tap.next != 0 ? tap.source + 1 : tap.source);
+            columnTakes.insert(columnTakes.end(), 4, static_cast<uint16_t>(tap.next));
+        }
+        upperRow.assign(static_cast<size_t>(shownWidth), 0);
+        lowerRow.assign(static_cast<size_t>(shownWidth), 0);
+    }
     shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
     SDL_UpdateRect(window, 0, 0, 0, 0);
@@ -98,6 +227,97 @@ void ScaledWindow::Enlarge(int left, int top, int right, int bottom) {
     }
 }
 
+void ScaledWindow::ShrinkRow(int y, int first, int last, uint32_t* out) const {
+    const auto* source = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch);
+    const Tap* taps = columnTaps.data();
+    int i = first;
+#if defined(__SSE2__)
+    // Four window pixels at a time, each with its own weight, as BlendRows blends.
+    const int* seconds = columnSeconds.data();
+    const uint16_t* takes = columnTakes.data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 4 <= last; i += 4) {
+        const __m128i a = _mm_set_epi32(static_cast<int>(source[taps[i + 3].source]), static_cast<int>(source[taps[i + 2].source]),
+                                        static_cast<int>(source[taps[i + 1].source]), static_cast<int>(source[taps[i].source]));
+        const __m128i b = _mm_set_epi32(static_cast<int>(source[seconds[i + 3]]), static_cast<int>(source[seconds[i + 2]]),
+                                        static_cast<int>(source[seconds[i + 1]]), static_cast<int>(source[seconds[i]]));
+        const __m128i takeLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(takes + 4 * i));
+        const __m128i takeHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(takes + 4 * i + 8));
+        const __m128i low = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(whole, takeLow)),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), takeLow)),
+                          half),
+            8);
+        const __m128i high = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(whole, takeHigh)),
+                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), takeHigh)),
+                          half),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < last; ++i) {
+        const Tap tap = taps[i];
+        out[i] = tap.next == 0 ? source[tap.source] : Blend(source[tap.source], source[tap.source + 1], tap.next);
+    }
+}
+
+void ScaledWindow::EnlargeFractional(int left, int top, int right, int bottom, SDL_Rect& pushed) {
+    // The window pixels made from any frame pixel of the area: those whose first or (blended)
+    // second frame pixel is in it.
+    auto touches = [](const Tap& tap, int low, int high) {
+        return (tap.source >= low && tap.source < high) || (tap.next != 0 && tap.source + 1 >= low && tap.source + 1 < high);
+    };
+    auto span = [&touches](const std::vector<Tap>& taps, int frameSize, int low, int high, int& first, int& last) {
+        const int size = static_cast<int>(taps.size());
+        first = std::max(0, static_cast<int>(static_cast<long>(low) * size / frameSize) - 1);
+        while (first < size && !touches(taps[static_cast<size_t>(first)], low, high))
+            ++first;
+        last = std::min(size, static_cast<int>(static_cast<long>(high) * size / frameSize) + 2);
+        while (last > first && !touches(taps[static_cast<size_t>(last - 1)], low, high))
+            --last;
+    };
+    int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
+    span(columnTaps, frameWidth, left, right, firstColumn, lastColumn);
+    span(rowTaps, frameHeight, top, bottom, firstRow, lastRow);
+
+    // Each frame row is blended across once, into upperRow or lowerRow, and kept while the
+    // window rows below still use it.
+    int upperSource = -1, lowerSource = -1;
+    const size_t bytes = static_cast<size_t>(lastColumn - firstColumn) * 4;
+    for (int j = firstRow; j < lastRow; ++j) {
+        const Tap tap = rowTaps[static_cast<size_t>(j)];
+        if (upperSource != tap.source) {
+            if (lowerSource == tap.source) {
+                upperRow.swap(lowerRow);
+                std::swap(upperSource, lowerSource);
+            } else {
+                ShrinkRow(tap.source, firstColumn, lastColumn, upperRow.data());
+                upperSource = tap.source;
+            }
+        }
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(window->pixels) + (offsetY + j) * window->pitch) +
+                    offsetX;
+        if (tap.next == 0) {
+            std::memcpy(out + firstColumn, upperRow.data() + firstColumn, bytes);
+            continue;
+        }
+        if (lowerSource != tap.source + 1) {
+            ShrinkRow(tap.source + 1, firstColumn, lastColumn, lowerRow.data());
+            lowerSource = tap.source + 1;
+        }
+        BlendRows(upperRow.data(), lowerRow.data(), tap.next, firstColumn, lastColumn, out);
+    }
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(shown.data() + static_cast<size_t>(y) * static_cast<size_t>(frameWidth) + left,
+                    static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + left * 4,
+                    static_cast<size_t>(right - left) * 4);
+    pushed = SDL_Rect{static_cast<Sint16>(offsetX + firstColumn), static_cast<Sint16>(offsetY + firstRow),
+                      static_cast<Uint16>(lastColumn - firstColumn), static_cast<Uint16>(lastRow - firstRow)};
+}
+
 void ScaledWindow::Present(const SDL_Rect* areas, int count) {
     if (frame == nullptr || window == nullptr)
         return;
@@ -135,6 +355,12 @@ void ScaledWindow::Present(const SDL_Rect* areas, int count) {
                 ++y;
             if (y == runTop)
                 break;
+            if (fractional) {
+                SDL_Rect area{0, 0, 0, 0};
+                EnlargeFractional(left, runTop, right, y, area);
+                pushed.push_back(area);
+                continue;
+            }
             Enlarge(left, runTop, right, y);
             pushed.push_back(SDL_Rect{static_cast<Sint16>(offsetX + left * scale),
                                       static_cast<Sint16>(offsetY + runTop * scale),
@@ -150,6 +376,13 @@ void ScaledWindow::Present(const SDL_Rect* areas, int count) {
 }
 
 void ScaledWindow::ToFrame(int& x, int& y) const {
-    x = std::clamp((x - offsetX) / scale, 0, std::max(frameWidth - 1, 0));
-    y = std::clamp((y - offsetY) / scale, 0, std::max(frameHeight - 1, 0));
+    // The frame pixel under the middle of the window pixel: for a whole factor the block it is
+    // in, for a fractional size the one that covers most of it.
+    auto toFrame = [](int at, int offset, int shownSize, int frameSize) {
+        const long inside = std::max(at - offset, 0);
+        const long pixel = (2 * inside + 1) * frameSize / (2 * std::max(shownSize, 1));
+        return std::clamp(static_cast<int>(pixel), 0, std::max(frameSize - 1, 0));
+    };
+    x = toFrame(x, offsetX, shownWidth, frameWidth);
+    y = toFrame(y, offsetY, shownHeight, frameHeight);
 }

@@ -13,6 +13,8 @@ constexpr int EndSoundDelay = 600;  // ms
 constexpr const char* SoundSetting = "sound";  // "on" or "off" in the settings file
 constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4"
 constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
+// "on": full screen by whole factors only (sharp pixels, a smaller picture); only read, never written
+constexpr const char* SharpFullScreenSetting = "fullscreen-sharp";
 
 }  // namespace
 
@@ -50,6 +52,7 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
     SetMuted(settings->Get(SoundSetting, "on") == "off");
     const std::string scale = settings->Get(ScaleSetting, "1");
     const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
+    SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
     SetDisplay(oneDigit ? scale[0] - '0' : 1, settings->Get(FullScreenSetting, "off") == "on");
     InputBindings::Apply(Input(), GamePads::DetectOrder(), settings.get());
 }

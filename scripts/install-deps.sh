@@ -29,7 +29,7 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-d
 # What the tests, the sanitizer run, the real-window tests, the benchmarks, the fuzzers, the sound
 # check (oggenc, oggdec, sox) and the install and package checks need.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick clang libclang-rt-dev valgrind
-    vorbis-tools sox desktop-file-utils appstream lintian file man-db libsdl-gfx1.2-dev)
+    vorbis-tools sox desktop-file-utils appstream lintian file man-db libsdl-gfx1.2-dev libsdl1.2-compat)
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     install_missing_packages "$@"

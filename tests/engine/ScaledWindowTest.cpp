@@ -6,7 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -121,4 +125,205 @@ TEST_F(ScaledWindowTest, WindowPositionsComeBackInFramePixels) {
         EXPECT_EQ(x, c.frameX) << c.x << "," << c.y;
         EXPECT_EQ(y, c.frameY) << c.x << "," << c.y;
     }
+}
+
+namespace {
+
+constexpr int GameWidth = 450;
+constexpr int GameHeight = 640;
+
+// What a window pixel must be when the frame fills `shown` window pixels of `frameSize` frame
+// pixels: for window pixel i, how much of frame pixel `source` its footprint covers (0 to 1).
+double Coverage(int i, int source, int frameSize, int shown) {
+    const double start = static_cast<double>(i) * frameSize / shown;
+    const double end = static_cast<double>(i + 1) * frameSize / shown;
+    return std::max(0.0, std::min(end, source + 1.0) - std::max(start, static_cast<double>(source)));
+}
+
+// The frame pixels' colours averaged over the window pixel's footprint, channel by channel,
+// worked out on its own (in floating point, from the footprint's overlaps).
+uint32_t AverageUnder(SDL_Surface* frame, int i, int j, int shownWidth, int shownHeight) {
+    const int x0 = static_cast<int>(static_cast<long>(i) * frame->w / shownWidth);
+    const int y0 = static_cast<int>(static_cast<long>(j) * frame->h / shownHeight);
+    double sum[4] = {0, 0, 0, 0}, area = 0;
+    for (int y = y0; y <= std::min(y0 + 1, frame->h - 1); ++y)
+        for (int x = x0; x <= std::min(x0 + 1, frame->w - 1); ++x) {
+            const double weight = Coverage(i, x, frame->w, shownWidth) * Coverage(j, y, frame->h, shownHeight);
+            for (int c = 0; c < 4; ++c)
+                sum[c] += weight * ((PixelOf(frame, x, y) >> (8 * c)) & 0xFF);
+            area += weight;
+        }
+    uint32_t colour = 0;
+    for (int c = 0; c < 4; ++c)
+        colour |= static_cast<uint32_t>(std::lround(sum[c] / area)) << (8 * c);
+    return colour;
+}
+
+// The largest difference of one 8-bit channel between two pixels.
+int ChannelDistance(uint32_t a, uint32_t b) {
+    int largest = 0;
+    for (int c = 0; c < 4; ++c)
+        largest = std::max(largest, std::abs(static_cast<int>((a >> (8 * c)) & 0xFF) - static_cast<int>((b >> (8 * c)) & 0xFF)));
+    return largest;
+}
+
+// Window pixels of the shown area that are not the average of the frame pixels they cover, and
+// pixels outside it that are not black. Two levels are allowed: the window blends across, then
+// down, each time with weights in 256ths and rounding to whole levels.
+int FractionalMismatches(SDL_Surface* window, SDL_Surface* frame, const SDL_Rect& area) {
+    int wrong = 0;
+    for (int y = 0; y < window->h; ++y)
+        for (int x = 0; x < window->w; ++x) {
+            const bool inside = x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+            const uint32_t want = inside ? AverageUnder(frame, x - area.x, y - area.y, area.w, area.h) : 0;
+            wrong += ChannelDistance(PixelOf(window, x, y), want) > 2 ? 1 : 0;
+        }
+    return wrong;
+}
+
+class ScaledWindowOnADesktopTest : public ScaledWindowTest {
+protected:
+    // A frame of the game's size filled with the pattern, its window opened on a desktop of the
+    // given size.
+    SDL_Surface* OpenGameFrame(ScaledWindow& window, int desktopWidth, int desktopHeight, int scale, bool fullScreen) {
+        window.SetDesktopSize(desktopWidth, desktopHeight);
+        SDL_Surface* frame = window.Open(GameWidth, GameHeight, scale, fullScreen);
+        if (frame != nullptr && frame != window.GetWindow())
+            for (int y = 0; y < GameHeight; ++y)
+                for (int x = 0; x < GameWidth; ++x)
+                    PixelOf(frame, x, y) = Pattern(x, y);
+        return frame;
+    }
+    const SDL_Rect wholeGame{0, 0, GameWidth, GameHeight};
+};
+
+}  // namespace
+
+TEST_F(ScaledWindowOnADesktopTest, AWindowIsReducedToTheLargestScaleThatFitsTheDesktopAndSaysSoOnce) {
+    struct Case {
+        int desktopWidth, desktopHeight, asked, shown;
+    };
+    const Case cases[] = {
+        {1920, 1080, 2, 1},  // 1280 rows are taller than the screen
+        {1920, 1080, 4, 1},
+        {1920, 1080, 1, 1},
+        {1920, 1379, 2, 1},  // room for 1280 rows, not for them and the title bar and panel
+        {1920, 1380, 2, 2},
+        {979, 1440, 2, 1},   // nor for 900 columns and a dock
+        {980, 1440, 2, 2},
+        {2560, 1440, 4, 2},
+        {3840, 2160, 4, 3},
+        {1280, 600, 1, 1},  // too small even for scale 1: 1 all the same
+        {0, 0, 4, 4},       // no desktop known: as asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.desktopWidth << "x" << c.desktopHeight << " scale " << c.asked);
+        ScaledWindow window;
+        testing::internal::CaptureStderr();
+        SDL_Surface* frame = OpenGameFrame(window, c.desktopWidth, c.desktopHeight, c.asked, false);
+        // Back from full screen to the window: the reduction is not said again.
+        if (frame != nullptr && window.Open(GameWidth, GameHeight, c.asked, true) != nullptr)
+            frame = OpenGameFrame(window, c.desktopWidth, c.desktopHeight, c.asked, false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(window.GetScale(), c.shown);
+        EXPECT_FALSE(window.IsFullScreen());
+        EXPECT_EQ(window.GetWindow()->w, GameWidth * c.shown);
+        EXPECT_EQ(window.GetWindow()->h, GameHeight * c.shown);
+        if (c.shown < c.asked) {
+            EXPECT_EQ(said, "A window at scale " + std::to_string(c.asked) + " would not fit the " +
+                                std::to_string(c.desktopWidth) + " x " + std::to_string(c.desktopHeight) +
+                                " desktop: shown at scale " + std::to_string(c.shown) + "\n");
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        if (c.shown > 1) {
+            window.Present(&wholeGame, 1);
+            EXPECT_EQ(Mismatches(window.GetWindow(), frame, c.shown), 0);
+        }
+    }
+}
+
+TEST_F(ScaledWindowOnADesktopTest, FullScreenFillsTheLimitingSideInTheFramesShapeCentredOnBlack) {
+    struct Case {
+        int desktopWidth, desktopHeight;
+        bool wholeFactorsOnly;
+        SDL_Rect area;  // where the frame is shown
+        int scale;      // the whole factor, 1 when fractional
+    };
+    const Case cases[] = {
+        {1920, 1080, false, {580, 0, 759, 1080}, 1},    // the height limits, 1.6875 times
+        {1080, 1920, false, {0, 192, 1080, 1536}, 1},   // a screen on its side: the width limits
+        {1366, 768, false, {413, 0, 540, 768}, 1},
+        {1000, 1280, false, {50, 0, 900, 1280}, 2},     // exactly twice: whole blocks
+        {1920, 1080, true, {735, 220, 450, 640}, 1},    // whole factors only: 1:1 in the middle
+        {2048, 1536, true, {574, 128, 900, 1280}, 2},
+        {400, 600, false, {0, 0, 450, 640}, 1},         // smaller than the frame: 1:1 at the corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.desktopWidth << "x" << c.desktopHeight << (c.wholeFactorsOnly ? " whole" : ""));
+        ScaledWindow window;
+        window.SetWholeFactorsOnly(c.wholeFactorsOnly);
+        SDL_Surface* frame = OpenGameFrame(window, c.desktopWidth, c.desktopHeight, 1, true);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(window.IsFullScreen());
+        SDL_Surface* shown = window.GetWindow();
+        EXPECT_EQ(shown->w, c.desktopWidth);
+        EXPECT_EQ(shown->h, c.desktopHeight);
+        const SDL_Rect area = window.GetShownArea();
+        EXPECT_EQ(area.x, c.area.x);
+        EXPECT_EQ(area.y, c.area.y);
+        EXPECT_EQ(area.w, c.area.w);
+        EXPECT_EQ(area.h, c.area.h);
+        EXPECT_EQ(window.GetScale(), c.scale);
+        if (frame == shown)
+            continue;  // 1:1 at the corner: the game draws straight into the screen
+        window.Present(&wholeGame, 1);
+        EXPECT_EQ(FractionalMismatches(shown, frame, area), 0);
+        // The window pixel in the middle of each frame pixel's block comes back as that frame
+        // pixel; the black around the frame as its nearest edge.
+        int wrongColumns = 0, wrongRows = 0;
+        for (int column = 0; column < GameWidth; ++column) {
+            int x = area.x + (2 * column + 1) * area.w / (2 * GameWidth), y = area.y;
+            window.ToFrame(x, y);
+            wrongColumns += x != column || y != 0 ? 1 : 0;
+        }
+        for (int row = 0; row < GameHeight; ++row) {
+            int x = area.x + area.w - 1, y = area.y + (2 * row + 1) * area.h / (2 * GameHeight);
+            window.ToFrame(x, y);
+            wrongRows += x != GameWidth - 1 || y != row ? 1 : 0;
+        }
+        EXPECT_EQ(wrongColumns, 0);
+        EXPECT_EQ(wrongRows, 0);
+        int x = 0, y = c.desktopHeight - 1;
+        window.ToFrame(x, y);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, GameHeight - 1);
+    }
+}
+
+TEST_F(ScaledWindowOnADesktopTest, AFractionalFullScreenRedrawsOnlyTheWindowRowsMadeFromChangedFrameRows) {
+    ScaledWindow window;
+    SDL_Surface* frame = OpenGameFrame(window, 1920, 1080, 1, true);
+    ASSERT_NE(frame, nullptr);
+    SDL_Surface* shown = window.GetWindow();
+    const SDL_Rect area = window.GetShownArea();
+    window.Present(&wholeGame, 1);
+    // Frame row 16 covers window rows 27 to 28.6875: row 27 is made from it alone, row 28 from it
+    // and row 17; rows 26 and 29 from rows 15 and 17 alone.
+    for (int x = 0; x < GameWidth; ++x)
+        PixelOf(frame, x, 16) = 0xABCDEF;
+    const uint32_t mark = 0x123456;
+    for (int y : {26, 27, 28, 29})
+        PixelOf(shown, area.x + 10, y) = mark;
+    window.Present(&wholeGame, 1);
+    EXPECT_EQ(PixelOf(shown, area.x + 10, 26), mark) << "a row made only from unchanged frame rows";
+    EXPECT_EQ(PixelOf(shown, area.x + 10, 29), mark);
+    EXPECT_EQ(PixelOf(shown, area.x + 10, 27), 0xABCDEFu) << "wholly inside the changed row";
+    EXPECT_NE(PixelOf(shown, area.x + 10, 28), mark) << "shared with the row below: blended again";
+    EXPECT_EQ(FractionalMismatches(shown, frame, area), 2) << "only the two marks that were left alone";
+    // Lost: every row again.
+    window.Invalidate();
+    window.Present(&wholeGame, 1);
+    EXPECT_EQ(FractionalMismatches(shown, frame, area), 0);
 }

@@ -270,6 +270,7 @@ TEST(ProgramOptions, EndBeforeAnyWindowWithTheirStatusAndText) {
         {{"--version"}, {}, 0, std::string("El Trundlebeak ") + TRUNDLE_VERSION + "\n", ""},
         {{"--windowed"}, {}, 2, "", "trundlebeak: unknown option '--windowed'\n" + usage},
         {{"--scale", "5"}, {}, 2, "", "trundlebeak: --scale takes a whole number from 1 to 4, not \"5\"\n" + usage},
+        {{"--scale", "0"}, {}, 2, "", "trundlebeak: --scale takes a whole number from 1 to 4, not \"0\"\n" + usage},
         {{"--scale=two"}, {}, 2, "", "trundlebeak: --scale takes a whole number from 1 to 4, not \"two\"\n" + usage},
         {{"--scale"}, {}, 2, "", "trundlebeak: option '--scale' needs an argument: --scale N\n" + usage},
         {{"--scale", "3", "--fullscreen", "--data-dir", work.Path() + "/assets"}, {}, 1, "", "Unable to init SDL: ..."},

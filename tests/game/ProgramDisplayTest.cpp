@@ -1,5 +1,6 @@
-// The real program's window under Xvfb: enlarged with --scale, full screen and back with F11, and a
-// game that pauses when another window takes the keyboard.
+// The real program's window under Xvfb: enlarged with --scale, made to fit the screen, full screen
+// (filling the screen, or by whole factors) and back with F11, and a game that pauses when another
+// window takes the keyboard.
 #include "GameTestSupport.h"
 #include "../support/WorkFolder.h"
 #include "../support/ProgramGuard.h"
@@ -11,7 +12,10 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -34,13 +38,15 @@ struct Geometry {
 
 class Program {
 public:
-    Program(const XvfbDisplay& x, const WorkFolder& f, const std::vector<std::string>& options)
+    Program(const XvfbDisplay& x, const WorkFolder& f, const std::vector<std::string>& options,
+            const std::vector<std::string>& moreEnvironment = {})
         : display(x), folder(f) {
         std::vector<std::string> command = {TRUNDLE_PROGRAM, "--data-dir", folder.Path() + "/assets"};
         command.insert(command.end(), options.begin(), options.end());
-        pid = display.Launch(command, folder.Path(), folder.Path() + "/out.txt",
-                             {"HOME=" + folder.Path(), "XDG_CONFIG_HOME=" + folder.Path() + "/config",
-                              "XDG_DATA_HOME=" + folder.Path() + "/data"});
+        std::vector<std::string> environment = {"HOME=" + folder.Path(), "XDG_CONFIG_HOME=" + folder.Path() + "/config",
+                                                "XDG_DATA_HOME=" + folder.Path() + "/data"};
+        environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
+        pid = display.Launch(command, folder.Path(), folder.Path() + "/out.txt", environment);
         guard.pid = pid;
         window = display.WaitForWindow("El Trundlebeak", 20000);
     }
@@ -108,7 +114,182 @@ int BlocksDiffering(SDL_Surface* shot, const std::vector<long>& frame, int left,
     return differing;
 }
 
+// A screenshot's pixels as 0xRRGGBB, row by row.
+struct Pixels {
+    explicit Pixels(SDL_Surface* shot) : width(shot->w), height(shot->h) {
+        SDL_Surface* plain = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        SDL_SetAlpha(shot, 0, SDL_ALPHA_OPAQUE);
+        SDL_BlitSurface(shot, nullptr, plain, nullptr);
+        values.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                values[static_cast<size_t>(y * width + x)] =
+                    reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(plain->pixels) + y * plain->pitch)[x] &
+                    0xFFFFFFu;
+        SDL_FreeSurface(plain);
+    }
+    long At(int x, int y) const { return values[static_cast<size_t>(y * width + x)]; }
+    int width, height;
+    std::vector<long> values;
+};
+
+// The smallest rectangle holding every pixel of the screen that is not black.
+SDL_Rect PictureBounds(const Pixels& screen) {
+    int left = screen.width, top = screen.height, right = -1, bottom = -1;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = 0; x < screen.width; ++x)
+            if (screen.At(x, y) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left + 1),
+                    static_cast<Uint16>(bottom - top + 1)};
+}
+
+// The picture in `area` of the screen scaled back to the frame's size (each frame pixel read at
+// the middle of the window pixels it became), against the frame: the pixels that do not match.
+// The window blends a frame pixel only with its neighbours, and only where they meet, so a frame
+// pixel whose eight neighbours are its own colour must come back as it is (two levels of
+// rounding allowed), and any other within the range of its neighbourhood's colours.
+int ScaledBackMismatches(const Pixels& screen, const SDL_Rect& area, const std::vector<long>& frame) {
+    auto channel = [](long colour, int c) { return static_cast<int>((colour >> (8 * c)) & 0xFF); };
+    int wrong = 0;
+    for (int y = 1; y < 639; ++y)
+        for (int x = 1; x < 449; ++x) {
+            const long shown = screen.At(area.x + (2 * x + 1) * area.w / 900, area.y + (2 * y + 1) * area.h / 1280);
+            for (int c = 0; c < 3; ++c) {
+                int low = 255, high = 0;
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i) {
+                        const int value = channel(frame[static_cast<size_t>((y + j) * 450 + x + i)], c);
+                        low = std::min(low, value);
+                        high = std::max(high, value);
+                    }
+                const int value = channel(shown, c);
+                if (value < low - 2 || value > high + 2) {
+                    ++wrong;
+                    break;
+                }
+            }
+        }
+    return wrong;
+}
+
+// The SDL libraries the program is tried with: the one it was built with, and SDL 1.2's
+// compatibility library over SDL 2 where it is installed (what newer systems ship as SDL 1.2).
+std::vector<std::vector<std::string>> SdlLibraries() {
+    std::vector<std::vector<std::string>> libraries = {{}};
+    const char* compat = "/usr/lib/x86_64-linux-gnu/sdl12-compat";
+    if (access((std::string(compat) + "/libSDL-1.2.so.0").c_str(), R_OK) == 0)
+        libraries.push_back({std::string("LD_LIBRARY_PATH=") + compat});
+    return libraries;
+}
+
 }  // namespace
+
+TEST(ProgramDisplay, FullScreenFillsTheHeightOfA1920x1080ScreenAndF11GivesTheWindowBack) {
+    XvfbDisplay display("1920x1080x24");
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
+    ASSERT_TRUE(home);
+    for (const std::vector<std::string>& library : SdlLibraries()) {
+        SCOPED_TRACE(library.empty() ? "SDL 1.2" : library[0]);
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        folder.WriteFile("lsan.supp", "leak:libX11.so\nleak:libSDL2\n");
+        setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+        Program program(display, folder, {}, library);
+        ASSERT_FALSE(program.window.empty()) << folder.ReadFile("out.txt");
+        std::vector<long> frame;
+        ASSERT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+            if (PicturePixel(shot, 200, 600) != PicturePixel(home.get(), 200, 600))
+                return false;
+            frame = FrameOf(shot);
+            return true;
+        })) << "the menu at scale 1";
+        const Geometry window = program.WindowGeometry();
+
+        program.Key("F11");
+        ASSERT_TRUE(program.WaitForGeometry(1920, 1080)) << "full screen covers the display";
+        SDL_Rect area{0, 0, 0, 0};
+        int mismatches = -1;
+        EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+            const Pixels screen(shot);
+            area = PictureBounds(screen);
+            if (area.h < 1000 || std::abs(area.w * 640 - area.h * 450) > 640 ||
+                std::abs(area.x - (1920 - area.w) / 2) > 1 || std::abs(area.y - (1080 - area.h) / 2) > 1)
+                return false;
+            mismatches = ScaledBackMismatches(screen, area, frame);
+            return mismatches == 0;
+        })) << "the menu " << area.w << " x " << area.h << " at " << area.x << "," << area.y
+            << " in its own shape, centred, scaled back like the menu at scale 1 (" << mismatches
+            << " pixels that are not)";
+
+        program.Key("F11");
+        ASSERT_TRUE(program.WaitForGeometry(450, 640)) << "the window again";
+        const Geometry back = program.WindowGeometry();
+        EXPECT_EQ(back.x, window.x);
+        EXPECT_EQ(back.y, window.y);
+        EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) { return FrameOf(shot) == frame; }))
+            << "the menu at scale 1, as before";
+        program.Key("q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+    }
+}
+
+TEST(ProgramDisplay, AWindowTooLargeForTheScreenOpensSmallerSaysSoOnceAndTheChoiceIsKept) {
+    XvfbDisplay display("1920x1080x24");
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    const std::string notice = "would not fit the 1920 x 1080 desktop";
+    struct Case {
+        const char* name;
+        const char* settings;  // the file before the run; nullptr for none
+        std::vector<std::string> options;
+        int width, height;
+        const char* noticeLine;  // the one line said on standard error; nullptr for none
+        const char* remembered;  // a line the file must hold after the run; nullptr: the file as it was
+    };
+    const Case cases[] = {
+        {"the default", nullptr, {}, 450, 640, nullptr, nullptr},
+        {"scale 4 asked for", nullptr, {"--scale", "4"}, 450, 640,
+         "A window at scale 4 would not fit the 1920 x 1080 desktop: shown at scale 1\n", "scale=4"},
+        {"a remembered scale 2", "sound=on\nscale=2\n", {}, 450, 640,
+         "A window at scale 2 would not fit the 1920 x 1080 desktop: shown at scale 1\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& library : SdlLibraries()) {
+            SCOPED_TRACE(std::string(c.name) + (library.empty() ? ", SDL 1.2" : ", " + library[0]));
+            WorkFolder folder;
+            folder.CopyAllAssets();
+            folder.WriteFile("lsan.supp", "leak:libX11.so\nleak:libSDL2\n");
+            setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+            if (c.settings != nullptr)
+                folder.WriteFile("config/trundlebeak/settings", c.settings);
+            Program program(display, folder, c.options, library);
+            ASSERT_FALSE(program.window.empty());
+            EXPECT_TRUE(program.WaitForGeometry(c.width, c.height));
+            program.Key("q");
+            EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+            const std::string said = folder.ReadFile("out.txt");
+            const size_t at = said.find(notice);
+            if (c.noticeLine == nullptr) {
+                EXPECT_EQ(at, std::string::npos) << said;
+            } else {
+                EXPECT_NE(said.find(c.noticeLine), std::string::npos) << said;
+                EXPECT_EQ(said.find(notice, at + 1), std::string::npos) << "said once\n" << said;
+            }
+            const std::string after = folder.ReadFile("config/trundlebeak/settings");
+            if (c.remembered != nullptr)
+                EXPECT_NE(after.find(std::string(c.remembered) + "\n"), std::string::npos) << after;
+            else
+                EXPECT_EQ(after, c.settings != nullptr ? c.settings : "") << "not rewritten";
+        }
+    }
+}
 
 TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack) {
     WorkFolder folder;
@@ -135,6 +316,8 @@ TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack)
         EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0);
     }
 
+    // The player's choice of sharp full screen: whole factors only.
+    folder.WriteFile("config/trundlebeak/settings", "fullscreen-sharp=on\n");
     Program program(display, folder, {"--scale", "2"});
     ASSERT_FALSE(program.window.empty());
     const Geometry scaled = program.WindowGeometry();
@@ -147,7 +330,8 @@ TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack)
 
     program.Key("F11");
     ASSERT_TRUE(program.WaitForGeometry(ScreenWidth, ScreenHeight)) << "full screen covers the display";
-    // The largest whole factor that fits 2048 x 1536 is 2; the frame is centred on black.
+    // With sharp full screen, the largest whole factor that fits 2048 x 1536: 2, the frame
+    // centred on black.
     const int left = (ScreenWidth - 900) / 2, top = (ScreenHeight - 1280) / 2;
     EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
         return BlocksDiffering(shot, frame, left, top, 2) == 0 && PicturePixel(shot, 0, 0) == 0 &&
@@ -163,6 +347,9 @@ TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack)
 
     program.Key("q");
     EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+    const std::string settings = folder.ReadFile("config/trundlebeak/settings");
+    EXPECT_NE(settings.find("\nfullscreen-sharp=on\n"), std::string::npos) << "kept beside the window's\n" << settings;
+    EXPECT_NE(settings.find("\nscale=2\n"), std::string::npos) << settings;
 }
 
 TEST(ProgramDisplay, AnotherWindowTakingTheKeyboardPausesTheGameAndGivingItBackKeepsItPaused) {
