@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/DataFolder.h"
+#include "engine/MixLimiter.h"
 #include "engine/SoundOutput.h"
 
 #include <SDL_mixer.h>
@@ -15,6 +16,8 @@
 // channel 0, kept for it alone. Without an audio device, or for a sound whose file is missing
 // or cannot be decoded, Open prints one line saying so and the sounds concerned are simply not
 // heard: no call ever fails, blocks or waits for a sound. One player is open at a time.
+// Everything is mixed with 12 dB of room and brought back up by a soft limiter on the mixed
+// stream (MixLimiter), so that no sum of sounds ever reaches -1 dBFS.
 class SoundPlayer : public SoundOutput {
 public:
     static constexpr int Frequency = 44100;   // Hz
@@ -47,6 +50,12 @@ public:
     void PauseLoops() override;
     void ResumeLoops() override;
     void SetMuted(bool muted) override;
+    void SetVolumes(int music, int effects) override;
+
+    // The mixer's volume (0 to MIX_MAX_VOLUME) for a volume of 0 to 10 (values beyond are taken
+    // as the nearest end): 10 plays a sound at the level of its file once the limiter has given
+    // the headroom back, each step down is 3 dB quieter, 0 is silent.
+    static int MixerVolume(int volume);
 
     // The speaker levels (0 to 255) the buzz gets for a balance: the near side at full level,
     // the far side fading to a quarter at the edge of the window.
@@ -65,9 +74,14 @@ private:
 
     DataFolder dataFolder;
     void ApplyVolume();
+    // The limiter's hook on the mixed stream, run by SDL_mixer on its audio thread.
+    static void LimitMix(void* limiter, Uint8* stream, int length);
 
     bool open = false;
     bool muted = false;
+    int musicVolume = SoundOutput::FullVolume;    // 0 to 10
+    int effectsVolume = SoundOutput::FullVolume;  // 0 to 10, the buzz's included
+    MixLimiter limiter{Frequency};                // used by the audio thread while open
     std::array<std::unique_ptr<Mix_Chunk, ChunkFree>, SoundCount> chunks;  // effects and the buzz
     std::array<std::unique_ptr<Mix_Music, MusicFree>, SoundCount> tunes;   // the music
     Sound currentTune = Sound::Count;  // the piece playing or held; Count: none

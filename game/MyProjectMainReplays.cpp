@@ -34,7 +34,7 @@ bool MyProjectMain::TakeStepKeys() {
         return true;
     }
     if (player->IsPastEnd(gameClock)) {
-        StopWatching(player->Judge(false, gameClock - StepMs, score, level, FrameChecksum::Of(*this)));
+        EndPlayback(player->Judge(false, gameClock - StepMs, score, level, FrameChecksum::Of(*this)));
         return false;
     }
     player->FeedStep(gameClock);
@@ -49,7 +49,7 @@ void MyProjectMain::NotePaused() {
 void MyProjectMain::GameLost() {
     if (player != nullptr) {
         // The screen still shows the last frame of the game: its hero is never drawn lost.
-        StopWatching(player->Judge(true, gameClock, score, level, FrameChecksum::Of(*this)));
+        EndPlayback(player->Judge(true, gameClock, score, level, FrameChecksum::Of(*this)));
         return;
     }
     recorder.Finish(gameClock, score, level);
@@ -58,7 +58,7 @@ void MyProjectMain::GameLost() {
 
 bool MyProjectMain::WatchingFast() const {
     // The player's own right arrow: the driving key table holds the recorded one.
-    return player != nullptr && state == GameState::Playing && keyTable && keyTable[Key::Right] != 0;
+    return player != nullptr && !heldOutcome && state == GameState::Playing && keyTable && keyTable[Key::Right] != 0;
 }
 
 void MyProjectMain::WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int tableRow) {
@@ -68,6 +68,47 @@ void MyProjectMain::WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int ta
     // The clock as it was when the game was played: bees weave by its value.
     gameClock = player->GetReplay().startClock;
     ChangeState(GameState::Playing);  // the play field from the replay's seed (SeedForNewField)
+    MarkPlayback();
+}
+
+void MyProjectMain::MarkPlayback() {
+    if (field == nullptr || field->dashboard == nullptr)
+        return;
+    std::string label;
+    if (playbackLabels && player->GetAtEnd() == ReplayPlayer::AtEnd::BackToTable) {
+        const Replay& replay = player->GetReplay();
+        label = "replay: " + (replay.name.empty() ? std::string() : replay.name + ", ") +
+                std::to_string(replay.score) + " points";
+    }
+    field->dashboard->ShowPlayback(label);
+}
+
+void MyProjectMain::EndPlayback(const ReplayPlayer::Outcome& outcome) {
+    if (player->GetAtEnd() != ReplayPlayer::AtEnd::BackToTable) {
+        StopWatching(outcome);
+        return;
+    }
+    heldOutcome = outcome;
+    holdSteps = EndHoldSteps;
+    // The play field stays what is shown (the losing step may have set GameOver), and the window
+    // keeps the frame it shows: the last one of the game, whose hero is never drawn lost.
+    state = GameState::Playing;
+    redrawPending = false;
+    if (buzzing) {
+        sound->StopBuzz();  // the bees stand still
+        buzzing = false;
+    }
+}
+
+bool MyProjectMain::HoldingPlaybackEnd() {
+    if (!heldOutcome)
+        return false;
+    if (--holdSteps <= 0) {
+        const ReplayPlayer::Outcome outcome = *heldOutcome;
+        heldOutcome.reset();
+        StopWatching(outcome);
+    }
+    return true;
 }
 
 void MyProjectMain::StopWatching(const ReplayPlayer::Outcome& outcome) {
@@ -93,6 +134,12 @@ void MyProjectMain::StopWatching(const ReplayPlayer::Outcome& outcome) {
 }
 
 void MyProjectMain::OnWatchKey(int key) {
+    if (heldOutcome) {
+        // Any key ends the hold on the last frame, and does nothing else.
+        holdSteps = 0;
+        HoldingPlaybackEnd();
+        return;
+    }
     if (key == Key::P) {
         if (state == GameState::Playing || state == GameState::Paused) {
             state = state == GameState::Playing ? GameState::Paused : GameState::Playing;

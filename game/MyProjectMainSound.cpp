@@ -4,6 +4,8 @@
 #include "engine/SoundPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -13,11 +15,30 @@ constexpr int EndSoundDelay = 600;  // ms
 constexpr const char* SoundSetting = "sound";  // "on" or "off" in the settings file
 constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4"
 constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
+constexpr const char* MusicVolumeSetting = "music-volume";      // "0" to "10"
+constexpr const char* EffectsVolumeSetting = "effects-volume";  // "0" to "10"
+
+// A volume from the settings file: 0 to 10 as plain digits; anything else is the full volume,
+// after one line saying so.
+int VolumeSetting(const Settings& file, const char* key) {
+    const std::string value = file.Get(key, "");
+    if (value.empty())
+        return SoundOutput::FullVolume;
+    const bool digits = value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+    const int volume = digits ? std::stoi(value) : -1;
+    if (volume < 0 || volume > SoundOutput::FullVolume) {
+        std::fprintf(stderr, "Settings file %s: %s=%s is not a volume from 0 to %d: using %d\n", file.Path().c_str(),
+                     key, value.c_str(), SoundOutput::FullVolume, SoundOutput::FullVolume);
+        return SoundOutput::FullVolume;
+    }
+    return volume;
+}
 
 }  // namespace
 
 void MyProjectMain::SetSoundOutput(std::unique_ptr<SoundOutput> output) {
     sound = output ? std::move(output) : std::make_unique<SoundOutput>();
+    sound->SetVolumes(musicVolume, effectsVolume);
     sound->SetMuted(muted);
     buzzing = false;
     switch (state) {
@@ -48,6 +69,9 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
         return;
     settings->Load();
     SetMuted(settings->Get(SoundSetting, "on") == "off");
+    musicVolume = VolumeSetting(*settings, MusicVolumeSetting);
+    effectsVolume = VolumeSetting(*settings, EffectsVolumeSetting);
+    sound->SetVolumes(musicVolume, effectsVolume);
     const std::string scale = settings->Get(ScaleSetting, "1");
     const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
     SetDisplay(oneDigit ? scale[0] - '0' : 1, settings->Get(FullScreenSetting, "off") == "on");
@@ -66,6 +90,19 @@ void MyProjectMain::ChooseDisplay(int scale, bool fullScreen) {
 void MyProjectMain::SetMuted(bool mute) {
     muted = mute;
     sound->SetMuted(muted);
+    ShowSoundChoice();
+}
+
+void MyProjectMain::ShowSoundChoice() {
+    if (field != nullptr && field->dashboard != nullptr)
+        field->dashboard->SetSoundOff(muted);
+    if (state == GameState::Menu || state == GameState::Playing || state == GameState::Paused)
+        redrawPending = true;
+}
+
+void MyProjectMain::DrawSoundOffMark() {
+    if (muted && state == GameState::Menu)
+        menuSoundOffMark.DrawTopRight(*this, screenWidth, 0);
 }
 
 void MyProjectMain::ToggleSound() {
@@ -81,6 +118,8 @@ void MyProjectMain::StartSoundsOfState() {
         buzzing = false;
     }
     endSoundTime = -1;
+    if (field != nullptr && field->dashboard != nullptr)
+        field->dashboard->SetSoundOff(muted);
     switch (state) {
     case GameState::Playing:
         sound->PlayMusic(Sound::MusicPlay);

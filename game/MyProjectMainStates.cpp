@@ -134,6 +134,7 @@ void MyProjectMain::DrawTexts() {
         *NextUpdateRect() = SDL_Rect{0, 0, static_cast<Uint16>(screenWidth),
                                      static_cast<Uint16>(screenHeight)};
     }
+    DrawSoundOffMark();
     // Every pass that draws is a whole-window pass. A pass draws only when something changed:
     // a step that moved something, a key that changed what is shown, a new state.
     wholeRedraw = true;

@@ -26,8 +26,23 @@ void InGameDashboard::Draw() {
 
     if (superJumpShown)
         engine->DrawText(engine->screenWidth - 200, y, "Super Jump Available", NoticeColour);
+    if (soundOff)
+        soundOffMark.DrawTopRight(*engine, x + width, y);
+
+    if (!playbackLabel.empty()) {
+        const int top = engine->screenHeight - LabelHeight;
+        engine->FillRect(0, top, LabelWidth - 1, engine->screenHeight - 1, BarColour);
+        engine->DrawText(6, top + 2, playbackLabel.c_str(), TextColour, engine->DataFont(LabelFontSize));
+    }
 
     RecordDrawnArea();
+}
+
+void InGameDashboard::ShowPlayback(const std::string& label) {
+    playbackLabel = label;
+    // Without that picture the game's own is taken again: pausing still shows a pause picture.
+    if (!pausePicture.LoadFile(engine->GetDataFolder().Picture("bg-pause-replay.jpg").c_str()))
+        pausePicture.LoadFile(engine->GetDataFolder().Picture("bg-pause.jpg").c_str());
 }
 
 void InGameDashboard::Advance(int /*time*/) {

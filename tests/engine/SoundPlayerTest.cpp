@@ -1,6 +1,8 @@
 // The sound player: every file of the game loaded, broken files and a missing device said once and
-// played around, the buzz panned to the bee's side and muting heard as silence on SDL's disk driver.
+// played around, the buzz panned to the bee's side, muting heard as silence and the volumes heard on
+// SDL's disk driver.
 #include "engine/SoundPlayer.h"
+#include "engine/MixLimiter.h"
 #include "../support/DiskAudio.h"
 #include "../support/ScopedEnvironment.h"
 #include "../support/WorkFolder.h"
@@ -175,4 +177,60 @@ TEST(SoundPlayer, OnTheDiskDriverTheBuzzIsHeardOnItsSideAndMutedNothingIsHeard) 
     start = disk.Size();
     ASSERT_TRUE(disk.WaitForSize(start + second));
     EXPECT_GT(DiskAudio::Peak(disk.Samples(start + second / 4, start + second)), 1000);
+}
+
+// The mixer's volume for each volume of the settings: the full one leaves the limiter its
+// headroom, each step down is quieter, 0 and below are silent, and above 10 is 10.
+TEST(SoundPlayer, VolumesRunFromSilenceToTheMixersShareLeftByTheHeadroom) {
+    EXPECT_EQ(SoundPlayer::MixerVolume(SoundOutput::FullVolume), MIX_MAX_VOLUME / MixLimiter::MixGain);
+    EXPECT_EQ(SoundPlayer::MixerVolume(0), 0);
+    EXPECT_EQ(SoundPlayer::MixerVolume(-4), 0);
+    EXPECT_EQ(SoundPlayer::MixerVolume(11), SoundPlayer::MixerVolume(SoundOutput::FullVolume));
+    for (int volume = 1; volume <= SoundOutput::FullVolume; ++volume) {
+        EXPECT_GT(SoundPlayer::MixerVolume(volume), SoundPlayer::MixerVolume(volume - 1)) << volume;
+        if (volume >= 6) {
+            // Three steps are 9 dB: a factor of 2.8, give or take the mixer's whole numbers (the
+            // lowest volumes are its few smallest ones, 1 to 4).
+            const double ratio = static_cast<double>(SoundPlayer::MixerVolume(volume)) /
+                                 SoundPlayer::MixerVolume(volume - 3);
+            EXPECT_NEAR(ratio, 2.82, 0.3) << volume;
+        }
+    }
+}
+
+// What the mixer really plays at each volume: the jump 9 dB quieter three steps down, the music
+// and the effects each silent at 0 while the other is heard.
+TEST(SoundPlayer, OnTheDiskDriverEachVolumeIsHeardAndZeroIsSilent) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    DiskAudio disk(folder.Path() + "/out.raw");
+    SoundPlayer player;
+    ASSERT_TRUE(player.Open());
+    const size_t second = DiskAudio::BytesPerSecond;
+    const auto jumpPeak = [&](int effects) {
+        player.SetVolumes(0, effects);
+        const size_t start = disk.Size();
+        player.Play(Sound::Jump);
+        EXPECT_TRUE(disk.WaitForSize(start + second));
+        return DiskAudio::Peak(disk.Samples(start, start + second));
+    };
+    const int full = jumpPeak(10);
+    const int seven = jumpPeak(7);
+    const int four = jumpPeak(4);
+    EXPECT_GT(full, 3000);
+    EXPECT_NEAR(static_cast<double>(full) / seven, 2.82, 0.3);
+    EXPECT_NEAR(static_cast<double>(seven) / four, 2.82, 0.3);
+    EXPECT_EQ(jumpPeak(0), 0);
+
+    // The music alone, then with its volume at 0 and the jump on.
+    player.PlayMusic(Sound::MusicPlay);
+    player.SetVolumes(10, 0);
+    size_t start = disk.Size();
+    player.Play(Sound::Jump);
+    ASSERT_TRUE(disk.WaitForSize(start + second));
+    EXPECT_GT(DiskAudio::Peak(disk.Samples(start + second / 4, start + second)), 1000) << "the music";
+    player.SetVolumes(0, 10);
+    start = disk.Size();
+    ASSERT_TRUE(disk.WaitForSize(start + second));
+    EXPECT_EQ(DiskAudio::Peak(disk.Samples(start + second / 4, start + second)), 0) << "the music at 0";
 }
