@@ -3,6 +3,7 @@
 
 #include "engine/BaseEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 InGameDashboard::InGameDashboard(BaseEngine* owner, int startScore, int startLevel)
@@ -30,9 +31,11 @@ void InGameDashboard::Draw() {
         soundOffMark.DrawTopRight(*engine, x + width, y);
 
     if (!playbackLabel.empty()) {
+        FontEntry* font = engine->DataFont(LabelFontSize);
         const int top = engine->screenHeight - LabelHeight;
-        engine->FillRect(0, top, LabelWidth - 1, engine->screenHeight - 1, BarColour);
-        engine->DrawText(6, top + 2, playbackLabel.c_str(), TextColour, engine->DataFont(LabelFontSize));
+        const int right = std::min(LabelMaxWidth, engine->TextWidth(playbackLabel.c_str(), font) + 2 * LabelPadding);
+        engine->FillRect(0, top, right - 1, engine->screenHeight - 1, BarColour);
+        engine->DrawText(LabelPadding, top + 2, playbackLabel.c_str(), TextColour, font);
     }
 
     RecordDrawnArea();

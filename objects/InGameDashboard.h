@@ -16,8 +16,9 @@ public:
 
     InGameDashboard(BaseEngine* engine, int score, int level);
 
-    static constexpr int LabelHeight = 18;  // the playback's label, across the bottom-left corner
-    static constexpr int LabelWidth = 250;
+    static constexpr int LabelHeight = 18;    // the playback's label, in the bottom-left corner:
+    static constexpr int LabelPadding = 6;    // a strip this much wider than its text on each side,
+    static constexpr int LabelMaxWidth = 300; // and never wider than this
     static constexpr int LabelFontSize = 11;  // points
 
     // While paused, the pause picture first; then the bar, its text and the notice; the

@@ -46,7 +46,7 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return difference;
 }
 
-const Box LabelBox{0, 640 - InGameDashboard::LabelHeight, InGameDashboard::LabelWidth - 1, 639};
+const Box LabelBox{0, 640 - InGameDashboard::LabelHeight, InGameDashboard::LabelMaxWidth - 1, 639};
 const Box MarkBox{450 - SoundOffMark::Inset - SoundOffMark::Size, SoundOffMark::Inset,
                   450 - SoundOffMark::Inset - 1, SoundOffMark::Inset + SoundOffMark::Size - 1};
 
@@ -105,8 +105,11 @@ TEST(Watching, APlaybackFromTheTableIsLabelledInItsCornerAndNowhereElse) {
     game.WatchReplay(Fixture("short"), ReplayPlayer::AtEnd::BackToTable);
     game.StepOnce();
     game.Render();
+    // The strip is as wide as its text and its padding: "replay: trund, 170 points" in 11 points.
     const int strip = harness::CountColour(game, InGameDashboard::BarColour, LabelBox.x0, LabelBox.y0, LabelBox.x1, LabelBox.y1);
-    EXPECT_GT(strip, (LabelBox.x1 - LabelBox.x0) * (LabelBox.y1 - LabelBox.y0) / 2);
+    EXPECT_GT(strip, 100 * InGameDashboard::LabelHeight / 2);
+    EXPECT_EQ(harness::PixelAt(game, 2, 639), static_cast<uint32_t>(InGameDashboard::BarColour));
+    EXPECT_NE(harness::PixelAt(game, 260, 639), static_cast<uint32_t>(InGameDashboard::BarColour));
     EXPECT_GT(harness::CountColour(game, InGameDashboard::TextColour, LabelBox.x0, LabelBox.y0, LabelBox.x1, LabelBox.y1), 20);
     game.Shutdown();
 }
