@@ -132,6 +132,8 @@ public:
     // font or an empty text draws nothing.
     void DrawText(int x, int y, const char* text, int colour, FontEntry* font = nullptr,
                   SDL_Surface* surface = nullptr);
+    // The width in pixels DrawText would give the text; 0 without a font or text.
+    int TextWidth(const char* text, FontEntry* font = nullptr) const;
 
     // The clock read at the start of every loop pass; SDL_GetTicks unless a test replaces it.
     // A replaced clock moves by hand, so the loop then stops waiting between passes (see

@@ -188,6 +188,16 @@ void BaseEngine::FillRect(int x1, int y1, int x2, int y2, int colour, SDL_Surfac
     }
 }
 
+int BaseEngine::TextWidth(const char* text, FontEntry* font) const {
+    if (font == nullptr)
+        font = defaultFont;
+    int width = 0;
+    int height = 0;
+    if (font == nullptr || font->handle == nullptr || text == nullptr || TTF_SizeText(font->handle, text, &width, &height) != 0)
+        return 0;
+    return width;
+}
+
 void BaseEngine::DrawText(int x, int y, const char* text, int colour, FontEntry* font,
                           SDL_Surface* surface) {
     if (surface == nullptr)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -98,6 +99,7 @@ void SoundPlayer::Close() {
         return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& chunk : chunks)
         chunk.reset();
     for (auto& tune : tunes)
@@ -114,12 +116,36 @@ void SoundPlayer::Close() {
     currentTune = -1;
 }
 
+int SoundPlayer::MixerVolume(int volume) {
+    const int steps = std::clamp(volume, 0, FullVolume);
+    if (steps == 0)
+        return 0;
+    // The headroom: at full volume a sound is mixed at 1/MixGain of its level.
+    const double full = static_cast<double>(MIX_MAX_VOLUME) / MixLimiter::MixGain;
+    return static_cast<int>(std::lround(full * std::pow(10.0, -3.0 * (FullVolume - steps) / 20.0)));
+}
+
 void SoundPlayer::ApplyVolume() {
     if (!open)
         return;
-    // Every channel, the loop's included, and the music; the levels are set in the files.
-    Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
-    Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+    // Every channel, the loop's included, and the music; the levels are set in the files. The
+    // limiter hook is set again each time, which costs nothing and holds for a reopened device.
+    Mix_SetPostMix(&SoundPlayer::LimitMix, &limiter);
+    Mix_Volume(-1, muted ? 0 : MixerVolume(effectsVolume));
+    Mix_VolumeMusic(muted ? 0 : MixerVolume(musicVolume));
+}
+
+void SoundPlayer::LimitMix(void* limiter, Uint8* stream, int length) {
+    // The device was opened for signed 16-bit samples in the machine's order; SDL_mixer hands
+    // the stream over whole frames at a time.
+    static_cast<MixLimiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream),
+                                               static_cast<size_t>(std::max(0, length)) / sizeof(int16_t));
+}
+
+void SoundPlayer::SetVolumes(int music, int effects) {
+    musicVolume = std::clamp(music, 0, FullVolume);
+    effectsVolume = std::clamp(effects, 0, FullVolume);
+    ApplyVolume();
 }
 
 void SoundPlayer::Play(int effect) {

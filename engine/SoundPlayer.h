@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/DataFolder.h"
+#include "engine/MixLimiter.h"
 
 #include <SDL_mixer.h>
 
@@ -18,6 +19,8 @@
 // another kind than the call plays is ignored. Only regular files of at most
 // SmallFileReader::DataFileLimit bytes are read, without blocking, and decoded from memory (a
 // pipe at a sound's name is refused, never waited for). One player is open at a time.
+// Everything is mixed with 12 dB of room and brought back up by a soft limiter on the mixed
+// stream (MixLimiter), so that no sum of sounds ever reaches -1 dBFS.
 class SoundPlayer {
 public:
     static constexpr int Frequency = 44100;   // Hz
@@ -69,6 +72,16 @@ public:
     // Muted, nothing is heard and effects asked for are dropped; the music and the loop go on
     // silently, so that they are heard where they have got to once the sound is back on.
     void SetMuted(bool muted);
+    // The volumes of the music and of the effects (loops included), each from 0 (silent) to
+    // FullVolume (the level of the sound files); values beyond are taken as the nearest end.
+    // Both are FullVolume until this is called.
+    static constexpr int FullVolume = 10;
+    void SetVolumes(int music, int effects);
+
+    // The mixer's volume (0 to MIX_MAX_VOLUME) for a volume of 0 to 10 (values beyond are taken
+    // as the nearest end): 10 plays a sound at the level of its file once the limiter has given
+    // the headroom back, each step down is 3 dB quieter, 0 is silent.
+    static int MixerVolume(int volume);
 
     // The speaker levels (0 to 255) the loop gets for a balance: the near side at full level,
     // the far side fading to a quarter at the edge.
@@ -97,10 +110,15 @@ private:
     void LoadAll();
     void Close();
     void ApplyVolume();
+    // The limiter's hook on the mixed stream, run by SDL_mixer on its audio thread.
+    static void LimitMix(void* limiter, Uint8* stream, int length);
 
     std::vector<Entry> sounds;
     bool open = false;
     bool muted = false;
+    int musicVolume = FullVolume;    // 0 to 10
+    int effectsVolume = FullVolume;  // 0 to 10, the loop's included
+    MixLimiter limiter{Frequency};   // used by the audio thread while open
     std::vector<std::unique_ptr<Mix_Chunk, ChunkFree>> chunks;  // effects and loops, by id
     std::vector<TuneSource> tuneSources;  // declared first: outlives the music below
     std::vector<std::unique_ptr<Mix_Music, MusicFree>> tunes;   // the music, by id

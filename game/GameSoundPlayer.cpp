@@ -56,3 +56,9 @@ void GameSoundPlayer::ResumeLoops() {
 void GameSoundPlayer::SetMuted(bool muted) {
     player.SetMuted(muted);
 }
+
+static_assert(SoundOutput::FullVolume == SoundPlayer::FullVolume, "the game's volumes are the player's");
+
+void GameSoundPlayer::SetVolumes(int music, int effects) {
+    player.SetVolumes(music, effects);
+}

@@ -33,6 +33,7 @@ public:
     void PauseLoops() override;
     void ResumeLoops() override;
     void SetMuted(bool muted) override;
+    void SetVolumes(int music, int effects) override;
 
 private:
     DataFolder dataFolder;

@@ -9,6 +9,7 @@
 #include "game/Replay.h"
 #include "game/ReplayPlayer.h"
 #include "game/ReplayRecorder.h"
+#include "objects/SoundOffMark.h"
 #include "scores/LeaderBoard.h"
 #include "scores/ReplayShelf.h"
 #include "scores/TextInputObject.h"
@@ -68,8 +69,9 @@ public:
     void OpenSound();
     // Remembers the sound on/off choice and the window's scale and full screen in this file from
     // now on, and takes the choices it holds (sound on, scale 1 in a window, when it holds none
-    // or cannot be read), with the keys and pad buttons it sets (see InputBindings). Call it
-    // before Start for the window to open as the file says.
+    // or cannot be read), with the keys and pad buttons it sets (see InputBindings), and the
+    // music's and effects' volumes it holds (0 to 10; 10 when it holds none). Call it before
+    // Start for the window to open as the file says.
     void UseSettings(std::unique_ptr<Settings> file);
     // The player's choice of window (a scale of 1 to 4, or full screen): taken at once, before
     // or after Start, and remembered in the settings file when there is one.
@@ -84,7 +86,16 @@ public:
     // stopped, the game goes back to the table (AtEnd::BackToTable; a replay that played
     // differently says so under it) or ends its loop (AtEnd::Quit). `tableRow` is the table's
     // row it belongs to, -1 for none.
+    //
+    // A playback from the table (AtEnd::BackToTable) is labelled in its bottom-left corner with
+    // the player's name, the score and "replay", and when it ends by itself its last frame stays
+    // for EndHoldSteps steps (or until a key) before the table comes back. The pause screen of
+    // every playback shows the playback's own keys.
     void WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int tableRow = -1);
+    static constexpr int EndHoldSteps = 200;  // 2 s of steps
+    // Whether playbacks from the table carry their label (they do unless told otherwise); a
+    // test that compares a playback with its game frame for frame turns it off.
+    void ShowPlaybackLabels(bool shown) { playbackLabels = shown; }
     bool IsWatching() const { return player != nullptr; }
     // Holds drawing (HoldDrawing) until the playback reaches the step with game clock `clock`,
     // from which on every frame is drawn: playback then runs as fast as its steps alone, and the
@@ -128,6 +139,9 @@ protected:
     void StartSoundsOfState();
     void PlayEndSoundWhenDue();
     void ToggleSound();
+    // The sound-off mark: in the status bar of a play field, and drawn over the menu.
+    void ShowSoundChoice();
+    void DrawSoundOffMark();
     // Replays
     const ReplayRecorder& Recorder() const { return recorder; }
     // The replay file of each row of the table shown (path "" for none).
@@ -167,6 +181,12 @@ private:
     // `since`: when the score was about to be entered (see ReplayShelf::Prune).
     void KeepRecordedGame(const timespec& since);
     void StopWatching(const ReplayPlayer::Outcome& outcome);
+    // The label and the pause picture of the playback just started.
+    void MarkPlayback();
+    // A playback ended by itself: a playback from the table holds its last frame first.
+    void EndPlayback(const ReplayPlayer::Outcome& outcome);
+    // Counts a step of the hold on a playback's last frame; false when there is no hold.
+    bool HoldingPlaybackEnd();
 
     GameState state = GameState::Menu;
     int gameClock = 0;                // ms of game time; +10 per step in every state but Paused
@@ -181,6 +201,8 @@ private:
     std::unique_ptr<Settings> settings;  // null: the sound choice is not remembered
     bool muted = false;
     bool mutedAtStart = false;           // the mute choice when Start prepared the game
+    int musicVolume = SoundOutput::FullVolume;    // 0 to 10, from the settings file
+    int effectsVolume = SoundOutput::FullVolume;  // 0 to 10, from the settings file
     bool buzzing = false;                // the buzz was asked for by the last play step
     int endSoundTime = -1;               // game clock at which the game-over sound is due; -1: none
     Sound endSound = Sound::GameOver;    // the game-over screen's sound: NewBest or GameOver
@@ -193,4 +215,8 @@ private:
     std::vector<ScoreEntry> unsavedScores;
     std::string unsavedReason;
     std::optional<ReplayPlayer::Outcome> replayOutcome;
+    bool playbackLabels = true;
+    std::optional<ReplayPlayer::Outcome> heldOutcome;  // the ended playback whose last frame is held
+    int holdSteps = 0;                                 // steps of the hold still to go
+    SoundOffMark menuSoundOffMark;
 };

@@ -47,7 +47,7 @@ bool MyProjectMain::TakeStepKeys(PlayField::HeroKeys& keys) {
         return true;
     }
     if (player->IsPastEnd(gameClock)) {
-        StopWatching(player->Judge(false, gameClock - StepMs, score, level, ShownFrame(*this)));
+        EndPlayback(player->Judge(false, gameClock - StepMs, score, level, ShownFrame(*this)));
         return false;
     }
     player->FeedStep(gameClock);
@@ -70,7 +70,7 @@ void MyProjectMain::NotePaused() {
 void MyProjectMain::GameLost() {
     if (player != nullptr) {
         // The screen still shows the last frame of the game: its hero is never drawn lost.
-        StopWatching(player->Judge(true, gameClock, score, level, ShownFrame(*this)));
+        EndPlayback(player->Judge(true, gameClock, score, level, ShownFrame(*this)));
         return;
     }
     recorder.Finish(gameClock, score, level);
@@ -79,7 +79,7 @@ void MyProjectMain::GameLost() {
 
 bool MyProjectMain::WatchingFast() const {
     // The player's own right arrow: the driving key table holds the recorded one.
-    return player != nullptr && state == GameState::Playing && keyTable && keyTable[Key::Right] != 0;
+    return player != nullptr && !heldOutcome && state == GameState::Playing && keyTable && keyTable[Key::Right] != 0;
 }
 
 void MyProjectMain::WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int tableRow) {
@@ -89,6 +89,46 @@ void MyProjectMain::WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int ta
     // The clock as it was when the game was played: bees weave by its value.
     gameClock = player->GetReplay().startClock;
     ChangeState(GameState::Playing);  // the play field from the replay's seed (SeedForNewField)
+    MarkPlayback();
+}
+
+void MyProjectMain::MarkPlayback() {
+    if (field == nullptr || field->dashboard == nullptr)
+        return;
+    std::string label;
+    if (playbackLabels && player->GetAtEnd() == ReplayPlayer::AtEnd::BackToTable) {
+        const Replay& replay = player->GetReplay();
+        label = "replay: " + (replay.name.empty() ? std::string() : replay.name + ", ") +
+                std::to_string(replay.score) + " points";
+    }
+    field->dashboard->ShowPlayback(label);
+}
+
+void MyProjectMain::EndPlayback(const ReplayPlayer::Outcome& outcome) {
+    if (player->GetAtEnd() != ReplayPlayer::AtEnd::BackToTable) {
+        StopWatching(outcome);
+        return;
+    }
+    heldOutcome = outcome;
+    holdSteps = EndHoldSteps;
+    // The game stays in play on screen, and the window keeps the frame it shows: the last one of
+    // the game, whose hero is never drawn lost.
+    redrawPending = false;
+    if (buzzing) {
+        sound->StopBuzz();  // the bees stand still
+        buzzing = false;
+    }
+}
+
+bool MyProjectMain::HoldingPlaybackEnd() {
+    if (!heldOutcome)
+        return false;
+    if (--holdSteps <= 0) {
+        const ReplayPlayer::Outcome outcome = *heldOutcome;
+        heldOutcome.reset();
+        StopWatching(outcome);
+    }
+    return true;
 }
 
 void MyProjectMain::StopWatching(const ReplayPlayer::Outcome& outcome) {
@@ -116,6 +156,12 @@ void MyProjectMain::StopWatching(const ReplayPlayer::Outcome& outcome) {
 }
 
 void MyProjectMain::OnWatchKey(int key) {
+    if (heldOutcome) {
+        // Any key ends the hold on the last frame, and does nothing else.
+        holdSteps = 0;
+        HoldingPlaybackEnd();
+        return;
+    }
     if (key == Key::P) {
         TogglePause();  // music and buzz held and let go as in a game
     } else if (key == Key::M || key == Key::Escape) {

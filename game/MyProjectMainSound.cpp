@@ -4,6 +4,9 @@
 #include "game/GameSoundPlayer.h"
 #include "game/InputBindings.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -15,11 +18,30 @@ constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4"
 constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
 // "on": full screen by whole factors only (sharp pixels, a smaller picture); only read, never written
 constexpr const char* SharpFullScreenSetting = "fullscreen-sharp";
+constexpr const char* MusicVolumeSetting = "music-volume";      // "0" to "10"
+constexpr const char* EffectsVolumeSetting = "effects-volume";  // "0" to "10"
+
+// A volume from the settings file: 0 to 10 as plain digits; anything else is the full volume,
+// after one line saying so.
+int VolumeSetting(const Settings& file, const char* key) {
+    const std::string value = file.Get(key, "");
+    if (value.empty())
+        return SoundOutput::FullVolume;
+    const bool digits = value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+    const int volume = digits ? std::stoi(value) : -1;
+    if (volume < 0 || volume > SoundOutput::FullVolume) {
+        std::fprintf(stderr, "Settings file %s: %s=%s is not a volume from 0 to %d: using %d\n", file.Path().c_str(),
+                     key, value.c_str(), SoundOutput::FullVolume, SoundOutput::FullVolume);
+        return SoundOutput::FullVolume;
+    }
+    return volume;
+}
 
 }  // namespace
 
 void MyProjectMain::SetSoundOutput(std::unique_ptr<SoundOutput> output) {
     sound = output ? std::move(output) : std::make_unique<SoundOutput>();
+    sound->SetVolumes(musicVolume, effectsVolume);
     sound->SetMuted(muted);
     buzzing = false;
     switch (state) {
@@ -50,6 +72,9 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
         return;
     settings->Load();
     SetMuted(settings->Get(SoundSetting, "on") == "off");
+    musicVolume = VolumeSetting(*settings, MusicVolumeSetting);
+    effectsVolume = VolumeSetting(*settings, EffectsVolumeSetting);
+    sound->SetVolumes(musicVolume, effectsVolume);
     const std::string scale = settings->Get(ScaleSetting, "1");
     const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
     SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
@@ -70,6 +95,19 @@ void MyProjectMain::ChooseDisplay(int scale, bool fullScreen) {
 void MyProjectMain::SetMuted(bool mute) {
     muted = mute;
     sound->SetMuted(muted);
+    ShowSoundChoice();
+}
+
+void MyProjectMain::ShowSoundChoice() {
+    if (field != nullptr && field->dashboard != nullptr)
+        field->dashboard->SetSoundOff(muted);
+    if (state == GameState::Menu || state == GameState::Playing || state == GameState::Paused)
+        redrawPending = true;
+}
+
+void MyProjectMain::DrawSoundOffMark() {
+    if (muted && state == GameState::Menu)
+        menuSoundOffMark.DrawTopRight(*this, screenWidth, 0);
 }
 
 void MyProjectMain::ToggleSound() {
@@ -85,6 +123,8 @@ void MyProjectMain::StartSoundsOfState() {
         buzzing = false;
     }
     endSoundTime = -1;
+    if (field != nullptr && field->dashboard != nullptr)
+        field->dashboard->SetSoundOff(muted);
     switch (state) {
     case GameState::Playing:
         sound->PlayMusic(Sound::MusicPlay);

@@ -40,6 +40,8 @@ int MyProjectMain::PrepareGame() {
 
 void MyProjectMain::StartOver() {
     player.reset();  // a playback in progress simply ends: no outcome, no message
+    heldOutcome.reset();
+    holdSteps = 0;
     recorder.Forget();
     replayOutcome.reset();
     tableReplays = {};
@@ -211,6 +213,7 @@ void MyProjectMain::DrawTexts() {
         *NextUpdateRect() = SDL_Rect{0, 0, static_cast<Uint16>(screenWidth),
                                      static_cast<Uint16>(screenHeight)};
     }
+    DrawSoundOffMark();
     // Every pass that draws is a whole-window pass. A pass draws only when something changed:
     // a step that moved something, a key that changed what is shown, a new state.
     wholeRedraw = true;

@@ -21,6 +21,8 @@ void MyProjectMain::Step() {
         return;
     }
     nextStepTime = tickTime + StepMs;  // a late pass makes one step; missed steps are not made up
+    if (HoldingPlaybackEnd())
+        return;  // the last frame of a playback stays: nothing moves, the clock stands
     PlayOneStep();
     if (WatchingFast())
         PlayOneStep();

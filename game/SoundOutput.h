@@ -8,6 +8,8 @@
 // the sound, and none may fail loudly: a sound that cannot be played is simply not heard.
 class SoundOutput {
 public:
+    static constexpr int FullVolume = 10;  // the loudest of the volumes 0 to 10
+
     SoundOutput() = default;
     virtual ~SoundOutput() = default;
     SoundOutput(const SoundOutput&) = delete;
@@ -29,4 +31,8 @@ public:
     // Muted, nothing is heard and effects asked for are dropped; the music and the buzz go on
     // silently, so that they are heard where they have got to once the sound is back on.
     virtual void SetMuted(bool /*muted*/) {}
+    // The volumes of the music and of the effects (the buzz is an effect), each from 0 (silent)
+    // to FullVolume (the level of the sound files); values beyond are taken as the nearest end.
+    // Both are FullVolume until this is called.
+    virtual void SetVolumes(int /*music*/, int /*effects*/) {}
 };

@@ -3,6 +3,7 @@
 
 #include "engine/BaseEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 InGameDashboard::InGameDashboard(BaseEngine* owner, int startScore, int startLevel)
@@ -26,8 +27,25 @@ void InGameDashboard::Draw() {
 
     if (superJumpShown)
         engine->DrawText(engine->screenWidth - 200, y, "Super Jump Available", NoticeColour);
+    if (soundOff)
+        soundOffMark.DrawTopRight(*engine, x + width, y);
+
+    if (!playbackLabel.empty()) {
+        FontEntry* font = engine->DataFont(LabelFontSize);
+        const int top = engine->screenHeight - LabelHeight;
+        const int right = std::min(LabelMaxWidth, engine->TextWidth(playbackLabel.c_str(), font) + 2 * LabelPadding);
+        engine->FillRect(0, top, right - 1, engine->screenHeight - 1, BarColour);
+        engine->DrawText(LabelPadding, top + 2, playbackLabel.c_str(), TextColour, font);
+    }
 
     RecordDrawnArea();
+}
+
+void InGameDashboard::ShowPlayback(const std::string& label) {
+    playbackLabel = label;
+    // Without that picture the game's own is taken again: pausing still shows a pause picture.
+    if (!pausePicture.LoadFile(engine->GetDataFolder().Picture("bg-pause-replay.jpg").c_str()))
+        pausePicture.LoadFile(engine->GetDataFolder().Picture("bg-pause.jpg").c_str());
 }
 
 void InGameDashboard::Advance(int /*time*/) {

@@ -3,7 +3,10 @@
 # byte from its source, and each file, decoded, is 44.1 kHz stereo, peaks at most -1 dBFS, has
 # its level within its window, and either starts and ends in near silence (effects) or joins its
 # end to its start without a step and as many frames as its source (loops). Then it makes sure the
-# meter does fail: on a louder copy, a copy cut after its start, and a loop cut short.
+# meter does fail: on a louder copy, a copy cut after its start, and a loop cut short. Last, the
+# mix: two kept games watched with every sound on SDL's disk driver (the test GameMix, from the
+# tests built in build/ or in $TRUNDLE_BUILD), whose whole streams sox measures: no sample may
+# reach -1 dBFS.
 # Exit status 0 when all is well, 1 after printing a FAIL line for each fault.
 #
 #   scripts/check_sounds.sh
@@ -106,6 +109,29 @@ sox -V1 "$work/pcm/jump.wav" "$work/cut-start.wav" trim 0.02
 expect_rejected "a copy that starts 20 ms into the sound" "$work/cut-start.wav" --effect
 sox -V1 "$work/pcm/bee-buzz.wav" "$work/cut-loop.wav" trim 0 -55s
 expect_rejected "a loop cut 55 frames short" "$work/cut-loop.wav" --loop
+
+echo "-- the mix of two long games, every sound on SDL's disk driver"
+tests="${TRUNDLE_BUILD:-$root/build}/trundle_tests"
+if [ ! -x "$tests" ]; then
+    fail "$tests is missing: build the tests (cmake --build build --target trundle_tests) or set TRUNDLE_BUILD"
+else
+    mkdir -p "$work/mix"
+    if ! TRUNDLE_MIX_FOLDER="$work/mix" SDL_VIDEODRIVER=dummy "$tests" \
+        --gtest_filter='GameMix.WatchedGamesWithEverySoundNeverReachMinusOneDbfs' >"$work/mix.log" 2>&1; then
+        cat "$work/mix.log"
+        fail "the mix test failed (above)"
+    fi
+    for raw in "$work"/mix/*.raw; do
+        [ -f "$raw" ] || { fail "the mix test kept no stream"; break; }
+        # The overall column of sox's stats: the peak and the RMS level of both speakers together.
+        read -r peak rms < <(sox -V1 -t raw -r 44100 -e signed -b 16 -c 2 "$raw" -n stats 2>&1 |
+            awk '/^Pk lev dB/ {p = $4} /^RMS lev dB/ {r = $4} END {print p, r}')
+        echo "$(basename "$raw" .raw): peak $peak dBFS, RMS $rms dBFS"
+        if ! awk -v p="$peak" 'BEGIN { exit !(p != "" && p < -1.0) }'; then
+            fail "the mix of $(basename "$raw" .raw) reaches -1 dBFS (peak $peak dBFS)"
+        fi
+    done
+fi
 
 if [ "$faults" -ne 0 ]; then
     echo "$faults of the checks above failed"

@@ -29,13 +29,13 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
 # Sprites: 32-bit PNG with alpha, nothing but the pixels.
-for name in trund trund-idle pebble bee meteor; do
+for name in trund trund-idle pebble bee meteor sound-off; do
     rsvg-convert "$ART/$name.svg" -o "$TMP/$name.png"
     convert "$TMP/$name.png" -strip -define png:exclude-chunks=date,time,tIME "PNG32:$OUT/$name.png"
 done
 
 # Window-sized pictures: opaque JPEG, full-resolution colour so the small key labels stay sharp.
-for name in bg-home bg-game-clouds bg-pause bg-game-over bg-newhighscore bg-highscore; do
+for name in bg-home bg-game-clouds bg-pause bg-pause-replay bg-game-over bg-newhighscore bg-highscore; do
     rsvg-convert "$ART/$name.svg" -o "$TMP/$name.png"
     convert "$TMP/$name.png" -background white -flatten -strip \
         -sampling-factor 1x1 -quality 92 -interlace none "JPEG:$OUT/$name.jpg"

@@ -92,6 +92,7 @@ const SpriteCase kSprites[] = {
     {"pebble.png", 89, 24},
     {"bee.png", 25, 25},
     {"meteor.png", 182, 183},
+    {"sound-off.png", 22, 22},
 };
 
 class AssetSpriteTest : public ::testing::TestWithParam<SpriteCase> {};
@@ -204,7 +205,7 @@ TEST_P(AssetBackgroundTest, IsAJpegFillingTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, AssetBackgroundTest,
                          ::testing::Values("bg-home.jpg", "bg-game-clouds.jpg", "bg-pause.jpg",
-                                           "bg-game-over.jpg", "bg-newhighscore.jpg",
+                                           "bg-pause-replay.jpg", "bg-game-over.jpg", "bg-newhighscore.jpg",
                                            "bg-highscore.jpg"));
 
 // Two copies of the sky are stacked while it scrolls: the bottom row must run on into the top row.

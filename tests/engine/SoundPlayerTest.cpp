@@ -1,6 +1,7 @@
 // The sound player on a table it is given: each sound played only as its table says, unknown ids
 // ignored, and the loop's panning.
 #include "engine/SoundPlayer.h"
+#include "engine/MixLimiter.h"
 #include "../support/DiskAudio.h"
 #include "../support/WorkFolder.h"
 
@@ -73,4 +74,23 @@ TEST(SoundPlayer, EachSoundPlaysOnlyAsItsTableSaysAndUnknownIdsAreIgnored) {
     ASSERT_TRUE(disk.WaitForSize(start + 2 * second));
     EXPECT_GT(DiskAudio::Peak(disk.Samples(start + second, start + 2 * second)), 1000)
         << "the loop goes on after the effect has ended";
+}
+
+// The mixer's volume for each volume of the settings: the full one leaves the limiter its
+// headroom, each step down is quieter, 0 and below are silent, and above 10 is 10.
+TEST(SoundPlayer, VolumesRunFromSilenceToTheMixersShareLeftByTheHeadroom) {
+    EXPECT_EQ(SoundPlayer::MixerVolume(SoundPlayer::FullVolume), MIX_MAX_VOLUME / MixLimiter::MixGain);
+    EXPECT_EQ(SoundPlayer::MixerVolume(0), 0);
+    EXPECT_EQ(SoundPlayer::MixerVolume(-4), 0);
+    EXPECT_EQ(SoundPlayer::MixerVolume(11), SoundPlayer::MixerVolume(SoundPlayer::FullVolume));
+    for (int volume = 1; volume <= SoundPlayer::FullVolume; ++volume) {
+        EXPECT_GT(SoundPlayer::MixerVolume(volume), SoundPlayer::MixerVolume(volume - 1)) << volume;
+        if (volume >= 6) {
+            // Three steps are 9 dB: a factor of 2.8, give or take the mixer's whole numbers (the
+            // lowest volumes are its few smallest ones, 1 to 4).
+            const double ratio = static_cast<double>(SoundPlayer::MixerVolume(volume)) /
+                                 SoundPlayer::MixerVolume(volume - 3);
+            EXPECT_NEAR(ratio, 2.82, 0.3) << volume;
+        }
+    }
 }

@@ -1,7 +1,7 @@
 // Frame for frame: a seeded game driven by a scripted player through every state must show exactly
 // the window it showed when the reference was recorded, after every pass of the real main loop,
-// and leave the recorded score file; with its sound on, muted, without an audio device or with
-// broken sound and settings files alike.
+// and leave the recorded score file; with its sound on, without an audio device or with broken
+// sound and settings files alike, and muted the same but for the sound-off mark in its corner.
 //
 // The reference (fixtures/frame-sequence.txt) lists "pass checksum" whenever the window changed;
 // fixtures/frame-sequence-scores.txt is the score file the game leaves. To record both again
@@ -48,6 +48,7 @@ enum class SoundSetUp {
 // What a run of the scripted game leaves.
 struct Outcome {
     std::vector<std::pair<int, uint64_t>> frames;  // (pass, checksum) whenever the window changed
+    std::vector<uint64_t> unmarked;  // the checksums of those frames without the sound-off mark's corner
     int finalScore = -1;
     int bestLevel = 0;
     bool sawBee = false;
@@ -56,14 +57,21 @@ struct Outcome {
     std::string errors;     // what the run wrote on standard error
 };
 
-// FNV-1a over the window's visible pixels (a 32-bit word each), row by row.
-uint64_t WindowChecksum(const BaseEngine& game) {
+// Where the sound-off mark is drawn, in the menu and in the status bar alike.
+const SDL_Rect MarkCorner{450 - SoundOffMark::Inset - SoundOffMark::Size, SoundOffMark::Inset, SoundOffMark::Size,
+                          SoundOffMark::Size};
+
+// FNV-1a over the window's visible pixels (a 32-bit word each), row by row; the pixels inside
+// `leaveOut` count as 0 when it is given.
+uint64_t WindowChecksum(const BaseEngine& game, const SDL_Rect* leaveOut = nullptr) {
     uint64_t hash = 1469598103934665603ull;
     for (int y = 0; y < game.screenHeight; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(game.screen->pixels) +
                                                             y * game.screen->pitch);
         for (int i = 0; i < game.screenWidth; ++i) {
-            hash ^= row[i];
+            const bool left = leaveOut != nullptr && i >= leaveOut->x && i < leaveOut->x + leaveOut->w &&
+                              y >= leaveOut->y && y < leaveOut->y + leaveOut->h;
+            hash ^= left ? 0u : row[i];
             hash *= 1099511628211ull;
         }
     }
@@ -115,8 +123,10 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
 
     game.script = [&](ScriptedGame& g, int pass) {
         const uint64_t sum = WindowChecksum(g);
-        if (frames.empty() || frames.back().second != sum)
+        if (frames.empty() || frames.back().second != sum) {
             frames.emplace_back(pass, sum);
+            outcome.unmarked.push_back(WindowChecksum(g, &MarkCorner));
+        }
         if (g.GetState() == Playing && g.GetLevel() > *bestLevel)
             *bestLevel = g.GetLevel();
         if (g.GetState() == Playing)
@@ -248,17 +258,28 @@ TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEve
 // Sound changes nothing the game shows or writes, whatever state the sound is in; what is wrong
 // with it is said once, on standard error.
 TEST(FrameSequence, SoundOnMutedWithoutADeviceOrWithBrokenFilesShowsAndWritesTheSame) {
+    const Outcome soundOn = PlayScriptedGame(SoundSetUp::On);
     {
         SCOPED_TRACE("sound on");
-        const Outcome run = PlayScriptedGame(SoundSetUp::On);
-        ExpectTheRecordedRun(run);
-        EXPECT_FALSE(run.muted);
-        EXPECT_EQ(run.errors, "");
+        ExpectTheRecordedRun(soundOn);
+        EXPECT_FALSE(soundOn.muted);
+        EXPECT_EQ(soundOn.errors, "");
     }
     {
+        // Muted, the menu and the status bar show the sound-off mark in their corner: the
+        // windows change in the same passes and are the same outside that corner.
         SCOPED_TRACE("muted by the settings file");
         const Outcome run = PlayScriptedGame(SoundSetUp::Muted);
-        ExpectTheRecordedRun(run);
+        ASSERT_EQ(run.frames.size(), soundOn.frames.size());
+        int marked = 0;
+        for (size_t i = 0; i < run.frames.size(); ++i) {
+            ASSERT_EQ(run.frames[i].first, soundOn.frames[i].first) << "frame " << i;
+            ASSERT_EQ(run.unmarked[i], soundOn.unmarked[i]) << "frame " << i;
+            marked += run.frames[i].second != soundOn.frames[i].second ? 1 : 0;
+        }
+        EXPECT_GT(marked, 1000) << "the menu's and the play's frames carry the mark";
+        EXPECT_LT(static_cast<size_t>(marked), run.frames.size()) << "the table's and game over's do not";
+        EXPECT_EQ(run.scoreFile, soundOn.scoreFile);
         EXPECT_TRUE(run.muted);
         EXPECT_EQ(run.errors, "");
     }

@@ -1,6 +1,6 @@
 // The game's sound player: every file of the game loaded, broken files and a missing device said
 // once and played around, the buzz panned to the bee's side and muting heard as silence on SDL's
-// disk driver.
+// disk driver, and the volumes heard there.
 #include "game/GameSoundPlayer.h"
 #include "../support/DiskAudio.h"
 #include "../support/ScopedEnvironment.h"
@@ -149,4 +149,41 @@ TEST(GameSoundPlayer, OnTheDiskDriverTheBuzzIsHeardOnItsSideAndMutedNothingIsHea
     start = disk.Size();
     ASSERT_TRUE(disk.WaitForSize(start + second));
     EXPECT_GT(DiskAudio::Peak(disk.Samples(start + second / 4, start + second)), 1000);
+}
+
+// What the mixer really plays at each volume: the jump 9 dB quieter three steps down, the music
+// and the effects each silent at 0 while the other is heard.
+TEST(GameSoundPlayer, OnTheDiskDriverEachVolumeIsHeardAndZeroIsSilent) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    DiskAudio disk(folder.Path() + "/out.raw");
+    GameSoundPlayer player;
+    ASSERT_TRUE(player.Open());
+    const size_t second = DiskAudio::BytesPerSecond;
+    const auto jumpPeak = [&](int effects) {
+        player.SetVolumes(0, effects);
+        const size_t start = disk.Size();
+        player.Play(Sound::Jump);
+        EXPECT_TRUE(disk.WaitForSize(start + second));
+        return DiskAudio::Peak(disk.Samples(start, start + second));
+    };
+    const int full = jumpPeak(10);
+    const int seven = jumpPeak(7);
+    const int four = jumpPeak(4);
+    EXPECT_GT(full, 3000);
+    EXPECT_NEAR(static_cast<double>(full) / seven, 2.82, 0.3);
+    EXPECT_NEAR(static_cast<double>(seven) / four, 2.82, 0.3);
+    EXPECT_EQ(jumpPeak(0), 0);
+
+    // The music alone, then with its volume at 0 and the jump on.
+    player.PlayMusic(Sound::MusicPlay);
+    player.SetVolumes(10, 0);
+    size_t start = disk.Size();
+    player.Play(Sound::Jump);
+    ASSERT_TRUE(disk.WaitForSize(start + second));
+    EXPECT_GT(DiskAudio::Peak(disk.Samples(start + second / 4, start + second)), 1000) << "the music";
+    player.SetVolumes(0, 10);
+    start = disk.Size();
+    ASSERT_TRUE(disk.WaitForSize(start + second));
+    EXPECT_EQ(DiskAudio::Peak(disk.Samples(start + second / 4, start + second)), 0) << "the music at 0";
 }

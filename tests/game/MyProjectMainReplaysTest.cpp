@@ -85,6 +85,9 @@ TEST(Replays, AGameKeptWithItsScorePlaysBackFrameForFrameAndHeadless) {
     ScriptedGame game(3u);  // a seed whose climb reaches the bees and the super jump
     game.passLimit = 40000;
     ASSERT_EQ(game.StartHeadless(), 0);
+    // The playback's label is drawn over its frames (Watching tests it): without it, they are
+    // the game's own.
+    game.ShowPlaybackLabels(false);
 
     enum Phase { Menu1, Climb, Lost, Table, Watch, Back, Done };
     Phase phase = Menu1;
@@ -173,6 +176,13 @@ TEST(Replays, AGameKeptWithItsScorePlaysBackFrameForFrameAndHeadless) {
     ASSERT_GT(finalScore, 0);
     ASSERT_GT(played.frames.size(), 1000u);
 
+    // The playback stays in play through the step that loses its game, and holds the frame
+    // before it there; the game itself went to its game-over screen in that step.
+    ASSERT_GE(watched.frames.size(), 2u);
+    const auto held = std::prev(watched.frames.end());
+    EXPECT_EQ(held->first, played.frames.rbegin()->first + Replay::StepMs);
+    EXPECT_EQ(held->second, std::prev(held)->second);
+    watched.frames.erase(held);
     EXPECT_TRUE(watched.frames == played.frames) << "played " << played.frames.size() << " steps, watched "
                                                  << watched.frames.size();
     ASSERT_TRUE(game.GetReplayOutcome().has_value());
