@@ -1,5 +1,6 @@
 // The whole mix of a long game as a player hears it: kept games watched from the table with every
 // sound and the music, on SDL's disk driver, never reach -1 dBFS; the volumes of the settings file.
+#include "game/GameSettings.h"
 #include "GameTestSupport.h"
 #include "game/Replay.h"
 #include "../support/DiskAudio.h"
@@ -149,7 +150,7 @@ TEST(GameMix, TheVolumesComeFromTheSettingsFile) {
         testing::internal::CaptureStderr();
         {
             TestGame game;
-            game.UseSettings(std::make_unique<Settings>(Settings::DefaultPath()));
+            game.UseSettings(GameSettings::Make());
             game.SetSoundOutput(std::make_unique<VolumeRecorder>(volumes));
         }
         const std::string said = testing::internal::GetCapturedStderr();
