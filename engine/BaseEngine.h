@@ -78,6 +78,10 @@ public:
     bool SetDisplay(int scale, bool fullScreen);
     int GetDisplayScale() const { return displayScale; }       // of the window mode
     bool IsFullScreen() const { return displayFullScreen; }
+    // The picture task bars and window lists show for the window, set by Start before the window
+    // opens. A file that cannot be loaded is reported on one line and the window keeps the
+    // system's default icon. None unless set.
+    void SetWindowIcon(DataFolder::File icon) { iconFile = std::move(icon); }
     // The window itself (the screen surface when the frame is shown 1:1); null before Start.
     SDL_Surface* GetWindowSurface() const { return window.GetWindow(); }
 
@@ -167,6 +171,8 @@ private:
     // the screen surface when it is the window, else through the enlarging window.
     void ShowWholeFrame(bool asZeroSize);
     void ShowInWindow(SDL_Rect* areas, int count);
+    // Hands the icon file to SDL; must come before the first video mode.
+    void LoadWindowIcon();
 
     const int* drivenKeys = nullptr;  // see DriveKeysFrom
     std::function<int()> tickSource;
@@ -180,4 +186,6 @@ private:
     std::function<void(int)> waiter;
     std::vector<DisplayableObject*> objects;  // drawing order; borrowed, see SetObjects
     DataFolder dataFolder;
+    DataFolder::File iconFile;  // see SetWindowIcon; no path means no icon
+    SDL_Surface* windowIcon = nullptr;  // the loaded icon, owned
 };

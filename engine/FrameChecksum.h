@@ -5,9 +5,11 @@
 
 class BaseEngine;
 
-// FNV-1a (64 bits) over the window's visible pixels, one 32-bit word each, row by row from the
-// top: two frames with the same checksum show the same picture (but for a collision, about one
-// chance in 2^64). 0 when the engine has no screen.
+// FNV-1a (64 bits) over the colours of the window's visible pixels, row by row from the top,
+// each pixel taken as the 32-bit word 0x00RRGGBB of the colour it shows: two frames with the same
+// checksum show the same picture (but for a collision, about one chance in 2^64), whatever the
+// screen's pixel layout and whatever its unused bits hold, so that every SDL 1.2 library gives
+// the same sums. 0 when the engine has no screen.
 class FrameChecksum {
 public:
     static uint64_t Of(const BaseEngine& engine);

@@ -14,6 +14,13 @@ ScaledWindow::~ScaledWindow() {
 }
 
 SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool wantFullScreen) {
+    // A frame without pixels has no window, whatever the SDL library would make of the request
+    // (the classic library's dummy driver refuses it, sdl12-compat opens a window anyway).
+    if (width < 1 || height < 1) {
+        SDL_SetError("no window for a frame of %d x %d pixels", width, height);
+        window = nullptr;
+        return nullptr;
+    }
     if (displayWidth == 0) {
         // The desktop's size is only known before the first video mode is set.
         const SDL_VideoInfo* info = SDL_GetVideoInfo();

@@ -31,6 +31,7 @@
 // keeping it with its score, playing kept games back).
 class MyProjectMain : public BaseEngine {
 public:
+    static constexpr const char* IconName = "icon.png";  // the window icon, in the data folder
     static constexpr int TextColour = 0x113344;
 
     MyProjectMain();

@@ -8,6 +8,7 @@
 // after a deliberate change of the drawing, run the test with TRUNDLE_RECORD_FRAMES set to the
 // frame fixture's path (the score file goes beside it).
 #include "GameTestSupport.h"
+#include "engine/FrameChecksum.h"
 #include "../support/ScopedEnvironment.h"
 #include "../support/WorkFolder.h"
 
@@ -54,20 +55,6 @@ struct Outcome {
     std::string errors;     // what the run wrote on standard error
 };
 
-// FNV-1a over the window's visible pixels (a 32-bit word each), row by row.
-uint64_t WindowChecksum(const BaseEngine& game) {
-    uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < game.screenHeight; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(game.screen->pixels) +
-                                                            y * game.screen->pitch);
-        for (int i = 0; i < game.screenWidth; ++i) {
-            hash ^= row[i];
-            hash *= 1099511628211ull;
-        }
-    }
-    return hash;
-}
-
 void ReleaseAll(TestGame& game) {
     for (int key : {Left, Right, Space})
         if (game.IsKeyDown(key) != 0)
@@ -112,7 +99,7 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
     size_t nameKey = 0;
 
     game.script = [&](ScriptedGame& g, int pass) {
-        const uint64_t sum = WindowChecksum(g);
+        const uint64_t sum = FrameChecksum::Of(g);
         if (frames.empty() || frames.back().second != sum)
             frames.emplace_back(pass, sum);
         if (g.GetState() == Playing && g.GetLevel() > *bestLevel)

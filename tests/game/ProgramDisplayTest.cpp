@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -75,7 +76,7 @@ public:
         }
         return false;
     }
-    void Key(const std::string& key) const { display.Run("xdotool key --window " + window + " " + key); }
+    void Key(const std::string& key) const { display.Keys(window, key); }
 
     const XvfbDisplay& display;
     const WorkFolder& folder;
@@ -244,5 +245,47 @@ TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
             EXPECT_EQ(after, "") << "nothing was chosen, nothing written";
         else
             EXPECT_EQ(after, c.settings) << "a damaged file is left as it was";
+    }
+}
+
+// The window shows the game's icon (the data folder's icon.png, given before the window opens):
+// an icon pixmap in its hints, or the icon's pixels in _NET_WM_ICON, whichever the SDL library
+// sets. Without that file the game says so on one line and opens and plays all the same.
+TEST(ProgramDisplay, TheWindowHasTheGamesIconAndAMissingIconCostsNothingElse) {
+    XvfbDisplay display(Screen);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
+    ASSERT_TRUE(home);
+    for (const bool withIcon : {true, false}) {
+        SCOPED_TRACE(withIcon ? "with icon.png" : "without icon.png");
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+        setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+        const std::string icon = folder.Path() + "/assets/icon.png";
+        if (!withIcon) {
+            ASSERT_EQ(std::remove(icon.c_str()), 0);
+        }
+
+        Program program(display, folder, {});
+        ASSERT_FALSE(program.window.empty());
+        EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+            return PicturePixel(shot, 200, 600) == PicturePixel(home.get(), 200, 600);
+        })) << "the menu";
+        const std::string hints = display.Run("xprop -id " + program.window + " WM_HINTS _NET_WM_ICON");
+        const bool pixmap = hints.find("bitmap id # to use for icon") != std::string::npos;
+        const bool pixels = hints.find("_NET_WM_ICON(CARDINAL) = ") != std::string::npos;
+        EXPECT_EQ(pixmap || pixels, withIcon) << hints;
+        if (pixels) {  // xprop draws the icon, headed by its size
+            EXPECT_NE(hints.find("Icon (32 x 32)"), std::string::npos) << hints;
+        }
+        program.Key("q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0);
+        const std::string output = folder.ReadFile("out.txt");
+        if (withIcon) {
+            EXPECT_EQ(output.find("icon"), std::string::npos) << output;
+        } else {
+            EXPECT_NE(output.find("Window icon " + icon + " not loaded ("), std::string::npos) << output;
+        }
     }
 }
