@@ -46,6 +46,17 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
     }
     if (window == nullptr)
         return nullptr;
+    if (fullScreen) {
+        // The library may give another size than the desktop's (sdl12-compat has given a
+        // 640 x 480 full screen on a 1024 x 768 display): the factor must fit the screen it gave.
+        scale = std::min(window->w / width, window->h / height);
+        if (scale < 1) {
+            SDL_SetError("a full screen of %d x %d is smaller than the %d x %d frame", window->w, window->h,
+                         width, height);
+            window = nullptr;
+            return nullptr;
+        }
+    }
     offsetX = std::max(0, (window->w - width * scale) / 2);
     offsetY = std::max(0, (window->h - height * scale) / 2);
     if (scale == 1 && offsetX == 0 && offsetY == 0)

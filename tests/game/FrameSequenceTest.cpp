@@ -99,8 +99,11 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
     size_t nameKey = 0;
 
     game.script = [&](ScriptedGame& g, int pass) {
+        // From the first drawn frame on: before it the window holds whatever the SDL library
+        // left there (the classic library's software mouse pointer on the dummy driver, nothing
+        // with sdl12-compat).
         const uint64_t sum = FrameChecksum::Of(g);
-        if (frames.empty() || frames.back().second != sum)
+        if (pass > 0 && (frames.empty() || frames.back().second != sum))
             frames.emplace_back(pass, sum);
         if (g.GetState() == Playing && g.GetLevel() > *bestLevel)
             *bestLevel = g.GetLevel();
