@@ -36,6 +36,20 @@ install(DIRECTORY assets/ DESTINATION "${TRUNDLE_DATA_DESTINATION}"
     PATTERN "*-LICENSE.txt"
     PATTERN "*.ogg"
     PATTERN "*.wav")
+# install(DIRECTORY) makes every folder of assets/, also those without a file it installs (the
+# replays/ of a tree in which the game was played): remove the data folder's empty folders again.
+install(CODE "set(trundle_data \"${TRUNDLE_DATA_DESTINATION}\")")
+install(CODE [[
+  file(GLOB_RECURSE folders LIST_DIRECTORIES true "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${trundle_data}/*")
+  list(SORT folders ORDER DESCENDING)
+  foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY "${folder}")
+      file(GLOB inside "${folder}/*")
+      if(NOT inside)
+        file(REMOVE_RECURSE "${folder}")
+      endif()
+    endif()
+  endforeach()]])
 
 install(FILES "dist/${TRUNDLE_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(DIRECTORY dist/icons/hicolor DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")

@@ -4,6 +4,7 @@
 #include "engine/DisplayableObject.h"
 #include "engine/WindowPlacement.h"
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -47,6 +48,8 @@ BaseEngine::~BaseEngine() {
         SDL_FreeSurface(background);
         background = nullptr;
     }
+    if (windowIcon != nullptr)
+        SDL_FreeSurface(windowIcon);
     // The update pool and the font cache (which closes its fonts) go with the members; the listed
     // objects belong to whoever built them.
 }
@@ -79,6 +82,7 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
     if (fontPath != nullptr && fontPath[0] != '\0')
         defaultFont = fonts.GetFont(fontPath, fontSize);
 
+    LoadWindowIcon();
     screen = window.Open(screenWidth, screenHeight, displayScale, displayFullScreen);
     windowOpened = screen != nullptr;
     displayFullScreen = window.IsFullScreen();
@@ -99,6 +103,23 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
         pads.Open();
     PrepareGame();
     return 0;
+}
+
+void BaseEngine::LoadWindowIcon() {
+    if (iconFile.path.empty())
+        return;
+    SDL_Surface* icon = IMG_Load(iconFile.path.c_str());
+    if (icon == nullptr) {
+        std::fprintf(stderr, "Window icon %s not loaded (%s): the window keeps the default icon\n",
+                     iconFile.shownName.c_str(), IMG_GetError());
+        return;
+    }
+    // Kept while the engine lives: one SDL 1.2 library may read the picture again whenever it
+    // opens a new window.
+    SDL_WM_SetIcon(icon, nullptr);
+    if (windowIcon != nullptr)
+        SDL_FreeSurface(windowIcon);
+    windowIcon = icon;
 }
 
 int BaseEngine::Run() {

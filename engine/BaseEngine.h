@@ -91,6 +91,10 @@ public:
     void AssumeDesktopSize(int width, int height) { window.SetDesktopSize(width, height); }
     // Where the frame is in the window, and at what size.
     SDL_Rect GetShownArea() const { return window.GetShownArea(); }
+    // The picture task bars and window lists show for the window, set by Start before the window
+    // opens. A file that cannot be loaded is reported on one line and the window keeps the
+    // system's default icon. None unless set.
+    void SetWindowIcon(DataFolder::File icon) { iconFile = std::move(icon); }
     // The window itself (the screen surface when the frame is shown 1:1); null before Start.
     SDL_Surface* GetWindowSurface() const { return window.GetWindow(); }
 
@@ -207,6 +211,8 @@ private:
     void ShowInWindow(SDL_Rect* areas, int count);
     // Sets the key table from the presses and releases and calls the key hooks, in order.
     void DeliverKeys(const InputMap::Changes& changes);
+    // Hands the icon file to SDL; must come before the first video mode.
+    void LoadWindowIcon();
 
     const int* drivenKeys = nullptr;  // see DriveKeysFrom
     bool drawingHeld = false;         // see HoldDrawing
@@ -225,4 +231,6 @@ private:
     std::function<void(int)> waiter;
     std::vector<DisplayableObject*> objects;  // drawing order; borrowed, see SetObjects
     DataFolder dataFolder;
+    DataFolder::File iconFile;  // see SetWindowIcon; no path means no icon
+    SDL_Surface* windowIcon = nullptr;  // the loaded icon, owned
 };

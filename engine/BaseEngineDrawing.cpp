@@ -2,6 +2,7 @@
 #include "engine/BaseEngine.h"
 
 #include "engine/DisplayableObject.h"
+#include "engine/SurfaceLock.h"
 
 #include <SDL_ttf.h>
 
@@ -15,12 +16,12 @@ bool BaseEngine::ScreenNeedsLock() const {
 
 void BaseEngine::UnlockForBlit() {
     if (screenLocked && ScreenNeedsLock())
-        SDL_UnlockSurface(screen);
+        SurfaceLock::Unlock(screen);
 }
 
 void BaseEngine::RelockAfterBlit() {
     if (screenLocked && ScreenNeedsLock())
-        SDL_LockSurface(screen);
+        SurfaceLock::Lock(screen);
 }
 
 void BaseEngine::HoldDrawing(bool hold) {
@@ -56,7 +57,7 @@ void BaseEngine::Render() {
 
     if (ScreenNeedsLock()) {
         screenLocked = true;
-        if (SDL_LockSurface(screen) < 0) {
+        if (SurfaceLock::Lock(screen) < 0) {
             // The pass is dropped; the request is used up until something asks again.
             screenLocked = false;
             return;
@@ -67,7 +68,7 @@ void BaseEngine::Render() {
     else
         RedrawChanged();
     if (ScreenNeedsLock())
-        SDL_UnlockSurface(screen);
+        SurfaceLock::Unlock(screen);
     screenLocked = false;
 
     if (whole) {

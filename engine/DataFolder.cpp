@@ -1,6 +1,8 @@
 // The data folder: the search in its order, the score file's place, file names and private folders.
 #include "engine/DataFolder.h"
 
+#include "engine/SmallFileReader.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +12,6 @@
 #include <filesystem>
 #include <utility>
 #include <vector>
-
-#ifndef TRUNDLE_SOURCE_ASSETS
-#define TRUNDLE_SOURCE_ASSETS ""
-#endif
 
 namespace fs = std::filesystem;
 
@@ -75,6 +73,18 @@ std::string DataFolder::PlayerFolder(const char* variable, const char* inHome, c
 DataFolder::DataFolder(std::string dataFolder, Origin foundBy, File scoreFile)
     : folder(std::move(dataFolder)), origin(foundBy), scores(std::move(scoreFile)) {}
 
+std::string DataFolder::SourceAssetsNamedIn(const std::string& programFolder) {
+    if (programFolder.empty())
+        return "";
+    const SmallFileReader::Result marker = SmallFileReader::Read(programFolder + "/" + SourceMarkerName, 4096);
+    if (marker.outcome != SmallFileReader::Outcome::Read || marker.cut)
+        return "";
+    std::string folder = marker.bytes.substr(0, marker.bytes.find('\n'));
+    if (!folder.empty() && folder.back() == '\r')
+        folder.pop_back();
+    return IsAbsolute(folder) ? folder : "";
+}
+
 DataFolder::Surroundings DataFolder::Surroundings::OfThisProcess() {
     Surroundings surroundings;
     surroundings.environment = [](const char* name) {
@@ -85,7 +95,7 @@ DataFolder::Surroundings DataFolder::Surroundings::OfThisProcess() {
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error)
         surroundings.programFolder = program.parent_path().string();
-    surroundings.sourceAssets = TRUNDLE_SOURCE_ASSETS;
+    surroundings.sourceAssets = SourceAssetsNamedIn(surroundings.programFolder);
 
     long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 16384);
@@ -119,7 +129,10 @@ std::optional<DataFolder> DataFolder::Find(const std::string& dataDirOption, con
         folder = Tidy(program + "/../assets");
     } else {
         folder = surroundings.sourceAssets.empty() ? std::string() : Tidy(surroundings.sourceAssets);
-        if (!IsFolder(folder))
+        if (folder.empty())
+            message = "no data folder beside the program: the game runs without pictures and font "
+                      "(--data-dir DIR names one)";
+        else if (!IsFolder(folder))
             message = "no data folder beside the program, nor the source tree's '" + folder +
                       "': the game runs without pictures and font (--data-dir DIR names one)";
     }

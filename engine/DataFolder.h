@@ -38,14 +38,23 @@ public:
         // A variable's value; "" for one that is unset.
         std::function<std::string(const char* name)> environment = [](const char*) { return std::string(); };
         std::string programFolder;  // the running program's own folder; "" when unknown
-        std::string sourceAssets;   // the source tree's assets/ as the build named it
+        std::string sourceAssets;   // the source tree's assets/ as the build named it; "" for none
         std::string accountHome;    // the home folder of the user's account; "" when unknown
 
         // The running process: its environment, its program's folder read from /proc/self/exe
         // (symbolic links resolved, so a moved or linked install still finds its data), the
-        // source tree of this build, and the account's home folder from the password database.
+        // source tree named by the marker beside a program in its build folder, and the
+        // account's home folder from the password database.
         static Surroundings OfThisProcess();
     };
+
+    // The file the build writes beside the program it builds, naming the source tree's assets/
+    // on its one line. Only a program run from its build folder has one: an installed program
+    // holds no path of the machine it was built on.
+    static constexpr const char* SourceMarkerName = "trundlebeak-source-assets";
+    // The absolute folder the marker in `programFolder` names; "" when there is no marker, or it
+    // is unreadable or names no absolute path.
+    static std::string SourceAssetsNamedIn(const std::string& programFolder);
 
     static constexpr const char* EnvironmentVariable = "TRUNDLEBEAK_DATA_DIR";
     static constexpr const char* FontName = "smileymonster.ttf";

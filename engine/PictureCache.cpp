@@ -96,7 +96,28 @@ SDL_Surface* PictureCache::Convert(SDL_Surface* loaded, Form form) {
                                              0x0000FF00, 0x000000FF, 0xFF000000);
     if (copy == nullptr)
         return nullptr;
-    SDL_BlitSurface(loaded, nullptr, copy, nullptr);
+    const SDL_PixelFormat* format = loaded->format;
+    const bool withAlpha = (loaded->flags & SDL_SRCALPHA) != 0 && format->Amask != 0 && format->BytesPerPixel == 4 &&
+                           format->palette == nullptr && !SDL_MUSTLOCK(loaded);
+    if (!withAlpha) {
+        SDL_BlitSurface(loaded, nullptr, copy, nullptr);
+        return copy;
+    }
+    // Blended here rather than by SDL, with the classic SDL 1.2 library's arithmetic (each channel
+    // times alpha, plus 255, divided by 256), so that sdl12-compat gives the same colours.
+    for (int y = 0; y < loaded->h; ++y) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(loaded->pixels) + y * loaded->pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+        for (int x = 0; x < loaded->w; ++x) {
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            Uint8 a = 0;
+            SDL_GetRGBA(from[x], format, &r, &g, &b, &a);
+            const auto onBlack = [a](Uint8 channel) { return static_cast<Uint32>((channel * a + 255) >> 8); };
+            to[x] = onBlack(r) << 16 | onBlack(g) << 8 | onBlack(b);
+        }
+    }
     return copy;
 }
 

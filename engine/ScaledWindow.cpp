@@ -89,6 +89,13 @@ std::vector<ScaledWindow::Tap> ScaledWindow::TapsFor(int frameSize, int shownSiz
 }
 
 SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool wantFullScreen) {
+    // A frame without pixels has no window, whatever the SDL library would make of the request
+    // (the classic library's dummy driver refuses it, sdl12-compat opens a window anyway).
+    if (width < 1 || height < 1) {
+        SDL_SetError("no window for a frame of %d x %d pixels", width, height);
+        window = nullptr;
+        return nullptr;
+    }
     if (!desktopKnown) {
         // The desktop's size is only known before the first video mode is set: once one is,
         // SDL 1.2 gives that mode's size here (another window of this process, perhaps), and
@@ -155,6 +162,13 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
         scale = 1;
         shownWidth = width;
         shownHeight = height;
+    }
+    if (window->w < width || window->h < height) {
+        // The library may give another size than asked for (sdl12-compat has given a 640 x 480
+        // full screen on a 1024 x 768 display): a screen smaller than the frame is refused.
+        SDL_SetError("a screen of %d x %d is smaller than the %d x %d frame", window->w, window->h, width, height);
+        window = nullptr;
+        return nullptr;
     }
     offsetX = std::max(0, (window->w - shownWidth) / 2);
     offsetY = std::max(0, (window->h - shownHeight) / 2);

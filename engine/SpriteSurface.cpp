@@ -1,6 +1,109 @@
 // Sprite pictures: shared loading, conversion for display, and blits that respect a locked screen.
 #include "engine/SpriteSurface.h"
 
+#include "engine/SurfaceLock.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Whether the engine blends this blit itself (see Blit): a 32-bit picture with an alpha channel
+// in the top byte onto a 32-bit surface without one, eight bits a channel on both sides.
+bool BlendsItself(const SDL_Surface* picture, const SDL_Surface* target) {
+    const SDL_PixelFormat* from = picture->format;
+    const SDL_PixelFormat* to = target->format;
+    const auto eightBits = [](const SDL_PixelFormat* format) {
+        return format->palette == nullptr && format->BytesPerPixel == 4 && format->Rloss == 0 &&
+               format->Gloss == 0 && format->Bloss == 0;
+    };
+    return (picture->flags & SDL_SRCALPHA) != 0 && eightBits(from) && eightBits(to) && from->Amask == 0xFF000000u &&
+           to->Amask == 0 && picture->pixels != nullptr && target->pixels != nullptr && !SDL_MUSTLOCK(picture) &&
+           !SDL_MUSTLOCK(target);
+}
+
+// The picture's rectangle (already clipped to both surfaces) blended onto the target, with the
+// classic SDL 1.2 library's arithmetic for each channel, `under` + (`over` - `under`) * alpha / 256:
+// between surfaces of the same layout (the pictures converted for the window) rounded down, a
+// fully see-through pixel leaving the target and an opaque one replacing its colour; between
+// other layouts (a picture as loaded) with 255 added before the division. The target's unused
+// bits are kept.
+void BlendOnto(const SDL_Surface* picture, const SDL_Rect& from, SDL_Surface* target, int toX, int toY) {
+    const SDL_PixelFormat* in = picture->format;
+    const SDL_PixelFormat* out = target->format;
+    const bool sameLayout = in->Rmask == out->Rmask && in->Gmask == out->Gmask && in->Bmask == out->Bmask;
+    const int rounding = sameLayout ? 0 : 255;
+    const uint32_t colourBits = out->Rmask | out->Gmask | out->Bmask;
+    const auto blend = [rounding](int over, int under, int alpha) {
+        return static_cast<uint32_t>(under + (((over - under) * alpha + rounding) >> 8));
+    };
+    for (int row = 0; row < from.h; ++row) {
+        const auto* source = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
+                                                               (from.y + row) * picture->pitch) + from.x;
+        auto* destination = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                        (toY + row) * target->pitch) + toX;
+        for (int column = 0; column < from.w; ++column) {
+            const uint32_t over = source[column];
+            const int alpha = static_cast<int>(over >> 24);
+            if (alpha == 0)
+                continue;
+            const uint32_t under = destination[column];
+            if (sameLayout && alpha == 0xFF) {
+                destination[column] = (over & colourBits) | (under & ~colourBits);
+                continue;
+            }
+            const uint32_t red = blend(static_cast<int>((over & in->Rmask) >> in->Rshift),
+                                       static_cast<int>((under & out->Rmask) >> out->Rshift), alpha);
+            const uint32_t green = blend(static_cast<int>((over & in->Gmask) >> in->Gshift),
+                                         static_cast<int>((under & out->Gmask) >> out->Gshift), alpha);
+            const uint32_t blue = blend(static_cast<int>((over & in->Bmask) >> in->Bshift),
+                                        static_cast<int>((under & out->Bmask) >> out->Bshift), alpha);
+            destination[column] = (under & ~colourBits) | red << out->Rshift | green << out->Gshift |
+                                  blue << out->Bshift;
+        }
+    }
+}
+
+// SDL's clipping of a blit: the source rectangle to the picture, then the destination to the
+// target's clip rectangle, each cut moving the other along. False when nothing is left.
+bool ClipBlit(const SDL_Surface* picture, const SDL_Surface* target, SDL_Rect& from, int& toX, int& toY) {
+    int x = from.x;
+    int y = from.y;
+    int w = from.w;
+    int h = from.h;
+    if (x < 0) {
+        w += x;
+        toX -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        toY -= y;
+        y = 0;
+    }
+    w = std::min(w, picture->w - x);
+    h = std::min(h, picture->h - y);
+    const SDL_Rect& clip = target->clip_rect;
+    if (toX < clip.x) {
+        w -= clip.x - toX;
+        x += clip.x - toX;
+        toX = clip.x;
+    }
+    if (toY < clip.y) {
+        h -= clip.y - toY;
+        y += clip.y - toY;
+        toY = clip.y;
+    }
+    w = std::min(w, clip.x + clip.w - toX);
+    h = std::min(h, clip.y + clip.h - toY);
+    if (w <= 0 || h <= 0)
+        return false;
+    from = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    return true;
+}
+
+}  // namespace
+
 SpriteSurface::~SpriteSurface() {
     Release();
 }
@@ -43,13 +146,23 @@ int SpriteSurface::Blit(SDL_Surface* target, int sourceX, int sourceY, int targe
                     static_cast<Uint16>(width), static_cast<Uint16>(height)};
     SDL_Rect destination{static_cast<Sint16>(targetX), static_cast<Sint16>(targetY),
                          static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    // A picture with an alpha channel is blended by the engine itself, with the classic SDL 1.2
+    // library's arithmetic: sdl12-compat's blending rounds otherwise, and the same game must draw
+    // the same colours with either library.
+    if (BlendsItself(surface, target)) {
+        int toX = destination.x;
+        int toY = destination.y;
+        if (ClipBlit(surface, target, source, toX, toY))
+            BlendOnto(surface, source, target, toX, toY);
+        return 0;
+    }
     // A drawing pass may hold the screen's lock, and SDL refuses blits onto a locked surface:
     // release it for the blit and take it again afterwards.
-    const bool locked = target->locked != 0 && SDL_MUSTLOCK(target);
-    if (locked)
-        SDL_UnlockSurface(target);
+    const int locks = SDL_MUSTLOCK(target) ? SurfaceLock::Count(target) : 0;
+    for (int i = 0; i < locks; ++i)
+        SurfaceLock::Unlock(target);
     const int result = SDL_BlitSurface(surface, &source, target, &destination);
-    if (locked)
-        SDL_LockSurface(target);
+    for (int i = 0; i < locks; ++i)
+        SurfaceLock::Lock(target);
     return result;
 }

@@ -35,6 +35,7 @@
 // kept games back). The rules of play are the play field's (game/PlayField.h).
 class MyProjectMain : public BaseEngine {
 public:
+    static constexpr const char* IconName = "icon.png";  // the window icon, in the data folder
     static constexpr int TextColour = 0x113344;
 
     MyProjectMain();

@@ -21,6 +21,7 @@ int main(int argc, char* argv[]) {
     {
         MyProjectMain game;
         game.SetDataFolder(commandLine.GetDataFolder());
+        game.SetWindowIcon(commandLine.GetDataFolder().Named(MyProjectMain::IconName));
         // The player's settings, then what the command line says for this run: a window option
         // is the player's new choice and is remembered; --mute is for this run only.
         game.UseSettings(GameSettings::Make());

@@ -3,8 +3,10 @@
 # with `cmake --install` and checks every file, validates the desktop entry, the AppStream metadata
 # and the manual page, builds the .deb with CPack, checks its fields and contents, unpacks it with
 # dpkg -x and checks that tree, and runs lintian (any error fails; so does a warning that
-# docs/PACKAGING.md does not list). As root it also installs the package for real with apt-get,
-# checks what dpkg recorded, and purges it again with whatever that install pulled in.
+# docs/PACKAGING.md does not list). Installed trees must hold no empty folder and the program no
+# path of the source or build folder. Asked to (CI=true, as CI runs it, or TRUNDLE_INSTALL_PACKAGE=1)
+# it also installs the package into this machine with apt-get (as root, or through sudo), checks
+# what dpkg recorded, and purges it again with whatever that install pulled in.
 # Works in a scratch folder; the repository and its build folder are only read.
 #
 #   scripts/check_package.sh [BUILD_DIR]     (default: build/ of this repository, already built)
@@ -70,6 +72,18 @@ check_tree() {
     fi
     if [ -n "$(find "$prefix" -name 'high_scores.txt*')" ]; then
         fail "$what: a score file was installed: $(find "$prefix" -name 'high_scores.txt*')"
+    fi
+    local empty
+    empty="$(cd "$prefix" && find . -mindepth 1 -type d -empty | sed 's|^\./||')"
+    [ -z "$empty" ] || fail "$what: empty folders installed: ${empty//$'\n'/ }"
+    # The program finds its data from its own place: no folder of the machine that built it.
+    if [ -f "$prefix/$bindir/trundlebeak" ]; then
+        local folder
+        for folder in "$root" "$build"; do
+            if grep -qaF "$folder" "$prefix/$bindir/trundlebeak"; then
+                fail "$what: $bindir/trundlebeak holds the path $folder"
+            fi
+        done
     fi
 
     [ -x "$prefix/$bindir/trundlebeak" ] || fail "$what: $bindir/trundlebeak is not executable"
@@ -215,22 +229,28 @@ done < <(sed -n 's/^W: [^ ]*: \([^ ]*\).*/\1/p' "$scratch/lintian.txt" | sort -u
 pass "lintian: $(grep -c '^E: ' "$scratch/lintian.txt" || true) errors," \
     "$(grep -c '^W: ' "$scratch/lintian.txt" || true) warnings"
 
-if [ "$(id -u)" -eq 0 ]; then
+if [ "${CI:-}" = true ] || [ "${TRUNDLE_INSTALL_PACKAGE:-0}" = 1 ]; then
     echo "== apt-get install of the package, then purge"
+    as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        as_root=(sudo)
+    fi
     # One real install at a time on this machine; and a trundlebeak installed by someone else is
     # left alone rather than replaced and purged.
     installed_packages() {
         dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n' \
             | awk '$1 == "ii" { print $2 }' | sort
     }
-    exec 9>/var/lock/trundlebeak-check-package.lock
+    lock=/var/lock/trundlebeak-check-package.lock
+    [ -w /var/lock ] || lock=/tmp/trundlebeak-check-package.lock
+    exec 9>"$lock"
     flock 9
     if dpkg-query -W -f='${Status}' trundlebeak 2>/dev/null | grep -q 'installed'; then
         echo "skipped: a trundlebeak package is already installed here"
     else
         installed_packages >"$scratch/before.txt"
         cp "$deb" "$scratch/install.deb"
-        if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
+        if "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
                 "$scratch/install.deb" >"$scratch/apt.log" 2>&1; then
             dpkg -L trundlebeak | sort >"$scratch/dpkg-L.txt"
             while read -r path; do
@@ -248,7 +268,7 @@ if [ "$(id -u)" -eq 0 ]; then
         installed_packages >"$scratch/after.txt"
         mapfile -t added < <(comm -13 "$scratch/before.txt" "$scratch/after.txt")
         if [ ${#added[@]} -gt 0 ]; then
-            DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 \
+            "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 \
                 "${added[@]}" >"$scratch/purge.log" 2>&1 \
                 || { cat "$scratch/purge.log" >&2; fail "apt-get purge failed"; }
         fi
@@ -262,7 +282,7 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
     flock -u 9
 else
-    echo "-- not root: the real apt-get install is left to the root run (CI)"
+    echo "-- the package is not installed into this machine (CI=true or TRUNDLE_INSTALL_PACKAGE=1 asks for it)"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -26,10 +26,12 @@ install_missing_packages() {
 # What building and playing the game needs.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev
     libx11-dev)
-# What the tests, the sanitizer run, the real-window tests, the benchmarks, the fuzzers, the sound
-# check (oggenc, oggdec, sox) and the install and package checks need.
+# What the tests, the sanitizer run, the real-window tests (xset turns auto-repeat off), the
+# benchmarks, the fuzzers, the sound check (oggenc, oggdec, sox), the install and package checks
+# and the second run of the tests on sdl12-compat need.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick clang libclang-rt-dev valgrind
-    vorbis-tools sox desktop-file-utils appstream lintian file man-db libsdl-gfx1.2-dev libsdl1.2-compat)
+    vorbis-tools sox desktop-file-utils appstream lintian file man-db libsdl-gfx1.2-dev x11-xserver-utils
+    libsdl1.2-compat)
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     install_missing_packages "$@"

@@ -50,6 +50,8 @@ for size in 16 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" "$ART/icon.svg" -o "$TMP/icon-$size.png"
     convert "$TMP/icon-$size.png" -strip -define png:exclude-chunks=date,time,tIME "PNG32:$dir/$ICON_ID.png"
 done
+# The window's icon, which the game loads from its data folder: the 32-pixel one, the same bytes.
+cp "dist/icons/hicolor/32x32/apps/$ICON_ID.png" "$OUT/icon.png"
 
 # The game font: Quicksand Bold, copied unchanged, with its licence (SIL Open Font License 1.1).
 FONT=$(dpkg -L fonts-quicksand | grep '/Quicksand-Bold\.ttf$' | head -n 1)

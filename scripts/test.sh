@@ -1,37 +1,100 @@
 #!/usr/bin/env bash
 # Builds El Trundlebeak and runs every test (installing what is missing): the unit and whole-game
-# tests, the real-window tests under Xvfb, the check of the sounds, the install and the Debian
-# package, the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a short run
-# of the benchmarks, then fuzzing and long play. Safe to run again.
+# tests with the classic SDL 1.2 and again with sdl12-compat (SDL 1.2 on SDL 2, as today's
+# distributions ship it), the real-window tests under Xvfb among them, the check of the sounds,
+# the install, the Debian package and its reproducibility, the same tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of the benchmarks, then fuzzing and
+# long play. Prints how long each stage took. Safe to run again.
+#
+#   scripts/test.sh            everything
+#   scripts/test.sh --quick    the everyday check: build, unit and whole-game tests, nothing else
+#
+# The package is installed into this machine (apt-get, then purged) only when CI=true or
+# TRUNDLE_INSTALL_PACKAGE=1.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+quick=0
+case "${1:-}" in
+    "") ;;
+    --quick) quick=1 ;;
+    *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
 source "$root/scripts/install-deps.sh"
 install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+# Stage times: each stage's wall-clock time as it ends, and all of them once the command ends,
+# however it ends.
+stage_name=""
+stage_began=0
+command_began="$(date +%s)"
+stage_report=()
+scratch_folders=()
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+end_stage() {
+    if [ -n "$stage_name" ]; then
+        local took=$(($(date +%s) - stage_began))
+        stage_report+=("$(printf '%-58s %s' "$stage_name" "$(minutes "$took")")")
+        echo "-- $stage_name: $(minutes "$took")"
+    fi
+    stage_name=""
+}
+stage() {
+    end_stage
+    stage_name="$1"
+    stage_began="$(date +%s)"
+    echo "== $1"
+}
+finish() {
+    local status=$?
+    end_stage
+    echo "== Stage times ($([ "$status" -eq 0 ] && echo passed || echo "FAILED, status $status"))"
+    printf '%s\n' "${stage_report[@]}"
+    printf '%-58s %s\n' "whole command" "$(minutes $(($(date +%s) - command_began)))"
+    if [ ${#scratch_folders[@]} -gt 0 ]; then
+        rm -rf "${scratch_folders[@]}"
+    fi
+}
+trap finish EXIT
 
 jobs="$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-echo "== Build and tests"
+stage "Build and tests (classic SDL 1.2)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRUNDLE_TESTS=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
-(cd "$root/build" && ctest --output-on-failure -j"$jobs" --timeout 300)
+(cd "$root/build" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 300)
+if [ "$quick" -eq 1 ]; then
+    exit 0
+fi
 
-echo "== Sounds: rendered again byte for byte, levels, edges and loop joins"
+stage "Unit and whole-game tests again on sdl12-compat"
+# The same suite with SDL 1.2's interface on SDL 2, found before the classic library; a test
+# checks that the library the programs run with is this one.
+compat_folder="$(dirname "$(dpkg -L libsdl1.2-compat | grep -m 1 '/sdl12-compat/libSDL-1\.2\.so\.0$')")"
+LD_LIBRARY_PATH="$compat_folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ldd "$root/build/trundlebeak" \
+    | grep -F "$compat_folder/libSDL-1.2.so.0"
+(cd "$root/build" && LD_LIBRARY_PATH="$compat_folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+    TRUNDLE_EXPECT_SDL=compat ctest --output-on-failure -j"$jobs" --timeout 300)
+
+stage "Sounds: rendered again byte for byte, levels, edges and loop joins"
 "$root/scripts/check_sounds.sh"
-echo "== Install and Debian package"
+stage "Install and Debian package, built twice alike"
 # cmake --install into a scratch prefix, the desktop entry, AppStream metadata and manual page,
-# the .deb from cpack, its contents, lintian; as root also a real apt-get install and purge.
+# the .deb from cpack, its contents, lintian; with CI=true or TRUNDLE_INSTALL_PACKAGE=1 also a
+# real apt-get install and purge. Then a second build of the same sources in another folder must
+# package byte-identical files, and neither holds a path of the folders it was built in.
 "$root/scripts/check_package.sh" "$root/build"
+"$root/scripts/check_reproducible.sh" "$root/build"
 
-echo "== Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
-(cd "$root/build-asan" && ctest --output-on-failure -j"$jobs" --timeout 600)
+(cd "$root/build-asan" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 600)
 
-echo "== Benchmarks (one short run as a smoke test)"
+stage "Benchmarks (one short run as a smoke test)"
 # The benchmark suite (docs/PERFORMANCE.md) in a Release build of its own, run once briefly: it
 # must build and run to the end. No timing is judged here. Then the true-speed run for a few
 # seconds in a real window under Xvfb (tried up to three times: a display number taken by a
@@ -49,7 +112,7 @@ for attempt in 1 2 3; do
 done
 [ "$true_speed_ran" -eq 1 ]
 
-echo "== Fuzzing, faults and long play"
+stage "Fuzzing"
 # The fault tests (tests/reliability/) ran above as ctest cases in both builds. Here each libFuzzer
 # target runs for a bounded time on a scratch copy of its seed corpus (any finding fails the run
 # and leaves the input in build-fuzz/findings/), then the long play: 500 games in the plain build
@@ -61,7 +124,7 @@ cmake --build "$root/build-fuzz" -j"$jobs"
 # Scratch on a memory file system when there is one: every score save is flushed to the disk
 # (fsync), which on a real disk is the slowest step of the score-file fuzzer by far.
 fuzz_scratch="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
-trap 'rm -rf "$fuzz_scratch"' EXIT
+scratch_folders+=("$fuzz_scratch")
 mkdir -p "$root/build-fuzz/findings"
 for fuzzer in high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer replay_file_fuzzer; do
     echo "-- $fuzzer for $fuzz_seconds s"
@@ -80,7 +143,8 @@ for fuzzer in high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer re
         "$fuzz_scratch/$fuzzer.log"
 done
 
-echo "-- long play: 500 games"
+stage "Long play"
+echo "-- 500 games"
 "$root/build/trundle_longplay" 500
 echo "-- long play under AddressSanitizer and LeakSanitizer: 500 games"
 # Without the quarantine freed blocks are reused at once, so the resident memory is the game's.

@@ -2,6 +2,7 @@
 #include "engine/BaseEngine.h"
 #include "engine/DisplayableObject.h"
 #include "engine/SpriteSurface.h"
+#include "engine/SurfaceLock.h"
 #include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"
@@ -124,6 +125,18 @@ constexpr int Magenta = 0xFF00FF;
 constexpr int Yellow = 0xFFFF00;
 constexpr int WindowPixels = 450 * 640;
 
+// Whether SDL accepts a blit onto the surface, which it refuses while the surface is locked
+// (whatever the library's own lock count says). Draws one black pixel at the bottom-right corner.
+bool TakesABlit(SDL_Surface* target) {
+    SDL_Surface* pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    if (pixel == nullptr)
+        return false;
+    SDL_Rect corner{static_cast<Sint16>(target->w - 1), static_cast<Sint16>(target->h - 1), 1, 1};
+    const int result = SDL_BlitSurface(pixel, nullptr, target, &corner);
+    SDL_FreeSurface(pixel);
+    return result == 0;
+}
+
 // An engine whose texts are whatever the test wants; it notes whether the screen was locked.
 class DrawingEngine : public BaseEngine {
 public:
@@ -136,7 +149,7 @@ public:
     void DrawTexts() override {
         ++textPasses;
         lockedDuringTexts = screenLocked;
-        screenLockCountDuringTexts = screen->locked;
+        screenLockCountDuringTexts = SurfaceLock::Count(screen);
         if (texts)
             texts();
     }
@@ -426,7 +439,8 @@ TEST_P(BaseEngineLockedPass, ARefusedLockDropsThePassAndUsesUpTheRequest) {
     EXPECT_FALSE(engine.redrawPending);
     EXPECT_FALSE(engine.wholeRedraw);
     EXPECT_FALSE(engine.screenLocked);
-    EXPECT_EQ(engine.screen->locked, 0);
+    EXPECT_EQ(SurfaceLock::Count(engine.screen), 0);
+    EXPECT_TRUE(TakesABlit(engine.screen)) << "the screen was left locked";
 
     // The next request draws again.
     Pass(engine, true);
@@ -475,7 +489,8 @@ TEST_P(BaseEngineLockedPass, BlitsInsideALockedPassReleaseTheLockAroundThemselve
     EXPECT_EQ(CountIn(engine, Blue, {100, 100, 10, 4}), 40);
     EXPECT_EQ(harness::PixelAt(engine, 5, 5), static_cast<uint32_t>(whole ? Blue : Yellow));
     EXPECT_FALSE(engine.screenLocked);
-    EXPECT_EQ(engine.screen->locked, 0);
+    EXPECT_EQ(SurfaceLock::Count(engine.screen), 0);
+    EXPECT_TRUE(TakesABlit(engine.screen)) << "the screen was left locked";
     engine.Shutdown();
 }
 

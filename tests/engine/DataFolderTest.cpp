@@ -273,3 +273,43 @@ TEST_F(DataFolderSearch, KeepsReplaysBesideTheScoreFile) {
     EXPECT_EQ(DataFolder().Replays().path, "assets/replays");
     EXPECT_EQ(DataFolder().Replays().shownName, "assets/replays");
 }
+
+// The marker beside a program in its build folder names the source tree's assets/; anything but
+// one absolute path names nothing, and a program without it (an installed one) has no source tree.
+TEST_F(DataFolderSearch, TheSourceTreeComesOnlyFromTheMarkerBesideTheProgram) {
+    const std::string marker = std::string("/") + DataFolder::SourceMarkerName;
+    struct Case {
+        const char* what;
+        const char* content;  // nullptr: no marker
+        std::string named;
+    };
+    const Case cases[] = {
+        {"no marker", nullptr, ""},
+        {"the tree's assets/", "@/tree/assets\n", At("tree/assets")},
+        {"without its newline, with a carriage return", "@/tree/assets\r\n", At("tree/assets")},
+        {"only the first line", "@/tree/assets\n/somewhere/else\n", At("tree/assets")},
+        {"a relative folder", "tree/assets\n", ""},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(At("elsewhere/bin") + marker);
+        if (c.content != nullptr) {
+            std::string content = c.content;
+            if (content.rfind('@', 0) == 0)
+                content = root.string() + content.substr(1);
+            work.WriteFile("elsewhere/bin" + marker, content);
+        }
+        EXPECT_EQ(DataFolder::SourceAssetsNamedIn(At("elsewhere/bin")), c.named);
+    }
+    EXPECT_EQ(DataFolder::SourceAssetsNamedIn(""), "");
+
+    // Nothing beside the program and no source tree: no data folder, said plainly.
+    std::string message;
+    const auto found = DataFolder::Find("", "", Around({{"HOME", At("home")}}, At("elsewhere/bin"), ""), message);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->Folder(), "");
+    EXPECT_EQ(found->Picture("bee.png"), "");
+    EXPECT_EQ(message, "no data folder beside the program: the game runs without pictures and font "
+                       "(--data-dir DIR names one)");
+}

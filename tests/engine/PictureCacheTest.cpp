@@ -209,11 +209,10 @@ TEST_F(PictureCacheTest, APixelImageSharesTheDecodedFileAndLeavesItsSettingsAlon
     EXPECT_NE(sprite.surface->flags & SDL_SRCALPHA, 0u);
     SDL_FillRect(engine.screen, nullptr, 0x0000FF);
     ASSERT_EQ(sprite.Blit(engine.screen, 0, 0, 20, 30, 2, 2), 0);
-    SDL_Surface* own = IMG_Load("assets/alpha.png");
-    ASSERT_NE(own, nullptr);
-    SDL_Rect at{40, 30, 0, 0};
-    ASSERT_EQ(SDL_BlitSurface(own, nullptr, engine.screen, &at), 0);
-    SDL_FreeSurface(own);
+    SpriteSurface own;  // the same file decoded apart from the cache, drawn the same way
+    own.surface = IMG_Load("assets/alpha.png");
+    ASSERT_NE(own.surface, nullptr);
+    ASSERT_EQ(own.Blit(engine.screen, 0, 0, 40, 30, 2, 2), 0);
     EXPECT_EQ(harness::PixelAt(engine, 20, 31), 0x0000FFu) << "the transparent pixel leaves the window as it was";
     for (int y = 30; y < 32; ++y)
         for (int x = 0; x < 2; ++x)

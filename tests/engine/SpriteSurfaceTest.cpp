@@ -1,13 +1,16 @@
 // Sprite pictures: shared loading, conversions for display, and blits, clipped and through a locked screen.
 #include "engine/BaseEngine.h"
 #include "engine/SpriteSurface.h"
+#include "engine/SurfaceLock.h"
 #include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,13 +148,19 @@ TEST_F(SpriteSurfaceTest, BlitOntoALockedScreenReleasesTheLockForItselfOnly) {
     // Marked for asynchronous blits, the dummy screen needs a lock, as a hardware screen would.
     engine.screen->flags |= SDL_ASYNCBLIT;
     ASSERT_TRUE(SDL_MUSTLOCK(engine.screen));
-    ASSERT_EQ(SDL_LockSurface(engine.screen), 0);
+    ASSERT_EQ(SurfaceLock::Lock(engine.screen), 0);
     const int result = sprite.Blit(engine.screen, 0, 0, 10, 10, PictureWidth, PictureHeight);
-    const int lockCount = engine.screen->locked;
-    SDL_UnlockSurface(engine.screen);
+    const int lockCount = SurfaceLock::Count(engine.screen);
+    // Still locked for SDL after the sprite's blit: another blit is refused.
+    const int blitWhileLocked = sprite.surface != nullptr
+                                    ? SDL_BlitSurface(sprite.surface, nullptr, engine.screen, nullptr)
+                                    : -2;
+    SurfaceLock::Unlock(engine.screen);
     engine.screen->flags &= ~static_cast<Uint32>(SDL_ASYNCBLIT);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(lockCount, 1);
+    EXPECT_EQ(blitWhileLocked, -1);
+    EXPECT_EQ(SurfaceLock::Count(engine.screen), 0);
     EXPECT_EQ(harness::PixelAt(engine, 10, 10), Picture(0, 0));
     EXPECT_EQ(harness::PixelAt(engine, 15, 13), Picture(5, 3));
 }
@@ -273,5 +282,116 @@ TEST_F(SpriteSurfaceTest, ConvertsThePictureItHoldsWhateverHappenedToItsFileSinc
             ASSERT_TRUE(WriteBmp("assets/picture.bmp", PictureWidth, PictureHeight,
                                  PositionPattern(PictureWidth, PictureHeight)));
         }
+    }
+}
+
+namespace {
+
+// A 256 x 3 picture with an alpha channel in the given colour layout: column a has alpha a, each
+// row one colour.
+constexpr uint32_t AlphaRowColours[3] = {0x20C0FF, 0xFF0000, 0x000000};
+
+SDL_Surface* AlphaGradient(Uint32 rmask, Uint32 gmask, Uint32 bmask) {
+    SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 3, 32, rmask, gmask, bmask, 0xFF000000);
+    if (picture == nullptr)
+        return nullptr;
+    for (int row = 0; row < 3; ++row) {
+        auto* pixels = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + row * picture->pitch);
+        const uint32_t colour = AlphaRowColours[row];
+        for (int alpha = 0; alpha < 256; ++alpha)
+            pixels[alpha] = SDL_MapRGBA(picture->format, static_cast<Uint8>(colour >> 16),
+                                        static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour),
+                                        static_cast<Uint8>(alpha));
+    }
+    return picture;
+}
+
+int Channel(uint32_t colour, int shift) {
+    return static_cast<int>((colour >> shift) & 0xFF);
+}
+
+}  // namespace
+
+// A picture with an alpha channel, converted for the window or as loaded: a see-through pixel
+// leaves the window, an opaque one shows the picture's colour, the others lie between and come
+// nearer the picture's colour as alpha grows. With the classic SDL 1.2 library, whose colours the
+// engine keeps (the engine blends such pictures itself, so that sdl12-compat, which rounds
+// otherwise, draws the same), every pixel is the one SDL's own blit gives, clipped as SDL clips.
+TEST_F(SpriteSurfaceTest, PicturesWithAlphaBlendAsTheClassicLibraryBlends) {
+    const bool classic = SDL_Linked_Version()->patch < 50;
+    const SDL_PixelFormat* window = engine.screen->format;
+    struct Layout {
+        const char* name;
+        Uint32 rmask, gmask, bmask;
+    };
+    const Layout layouts[] = {
+        {"the window's own layout", window->Rmask, window->Gmask, window->Bmask},
+        {"red and blue the other way round", window->Bmask, window->Gmask, window->Rmask},
+    };
+    constexpr uint32_t Under = 0x804010;
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 450, 640, 32, window->Rmask, window->Gmask,
+                                                      window->Bmask, 0);
+        ASSERT_NE(reference, nullptr);
+        SpriteSurface sprite;
+        sprite.surface = AlphaGradient(layout.rmask, layout.gmask, layout.bmask);  // the sprite's reference
+        ASSERT_NE(sprite.surface, nullptr);
+        struct Place {
+            int x, y;
+        };
+        for (const Place place : {Place{10, 20}, Place{-60, 300}, Place{300, 638}}) {
+            SCOPED_TRACE("at " + std::to_string(place.x) + ", " + std::to_string(place.y));
+            SDL_FillRect(engine.screen, nullptr, Under);
+            SDL_FillRect(reference, nullptr, Under);
+            ASSERT_EQ(sprite.Blit(engine.screen, 0, 0, place.x, place.y, 256, 3), 0);
+            SDL_Rect target{static_cast<Sint16>(place.x), static_cast<Sint16>(place.y), 256, 3};
+            ASSERT_EQ(SDL_BlitSurface(sprite.surface, nullptr, reference, &target), 0);
+            int checked = 0;
+            for (int y = 0; y < 640; ++y) {
+                for (int x = 0; x < 450; ++x) {
+                    const uint32_t drawn = harness::PixelAt(engine, x, y) & 0xFFFFFF;
+                    const int alpha = x - place.x;
+                    const int row = y - place.y;
+                    if (alpha < 0 || alpha > 255 || row < 0 || row > 2) {
+                        ASSERT_EQ(drawn, Under) << x << ", " << y << " lies outside the picture";
+                        continue;
+                    }
+                    const uint32_t over = AlphaRowColours[row];
+                    if (alpha == 0) {
+                        ASSERT_EQ(drawn, Under) << "alpha 0 at " << x << ", " << y;
+                    }
+                    for (int shift : {0, 8, 16}) {
+                        const int low = std::min(Channel(over, shift), Channel(Under, shift));
+                        const int high = std::max(Channel(over, shift), Channel(Under, shift));
+                        ASSERT_GE(Channel(drawn, shift), low) << x << ", " << y;
+                        ASSERT_LE(Channel(drawn, shift), high) << x << ", " << y;
+                        if (alpha > 0) {
+                            const uint32_t before = harness::PixelAt(engine, x - 1, y) & 0xFFFFFF;
+                            const int towards = Channel(over, shift) >= Channel(Under, shift) ? 1 : -1;
+                            if (x > 0) {
+                                ASSERT_GE((Channel(drawn, shift) - Channel(before, shift)) * towards, 0)
+                                    << "alpha " << alpha << " at " << x << ", " << y;
+                            }
+                        }
+                    }
+                    if (alpha == 255) {
+                        ASSERT_LE(std::abs(Channel(drawn, 16) - Channel(over, 16)) +
+                                      std::abs(Channel(drawn, 8) - Channel(over, 8)) +
+                                      std::abs(Channel(drawn, 0) - Channel(over, 0)),
+                                  3)
+                            << "opaque at " << x << ", " << y;
+                    }
+                    if (classic) {
+                        const auto* row0 = static_cast<const Uint8*>(reference->pixels) + y * reference->pitch;
+                        const uint32_t fromSdl = reinterpret_cast<const Uint32*>(row0)[x] & 0xFFFFFF;
+                        ASSERT_EQ(drawn, fromSdl) << "alpha " << alpha << " at " << x << ", " << y;
+                    }
+                    ++checked;
+                }
+            }
+            EXPECT_GT(checked, 0);
+        }
+        SDL_FreeSurface(reference);
     }
 }

@@ -8,6 +8,7 @@
 // after a deliberate change of the drawing, run the test with TRUNDLE_RECORD_FRAMES set to the
 // frame fixture's path (the score file goes beside it).
 #include "GameTestSupport.h"
+#include "engine/FrameChecksum.h"
 #include "game/GameSettings.h"
 #include "../support/ScopedEnvironment.h"
 #include "../support/SmallHelpers.h"
@@ -61,23 +62,6 @@ struct Outcome {
 const SDL_Rect MarkCorner{450 - SoundOffMark::Inset - SoundOffMark::Size, SoundOffMark::Inset, SoundOffMark::Size,
                           SoundOffMark::Size};
 
-// FNV-1a over the window's visible pixels (a 32-bit word each), row by row; the pixels inside
-// `leaveOut` count as 0 when it is given.
-uint64_t WindowChecksum(const BaseEngine& game, const SDL_Rect* leaveOut = nullptr) {
-    uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < game.screenHeight; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(game.screen->pixels) +
-                                                            y * game.screen->pitch);
-        for (int i = 0; i < game.screenWidth; ++i) {
-            const bool left = leaveOut != nullptr && i >= leaveOut->x && i < leaveOut->x + leaveOut->w &&
-                              y >= leaveOut->y && y < leaveOut->y + leaveOut->h;
-            hash ^= left ? 0u : row[i];
-            hash *= 1099511628211ull;
-        }
-    }
-    return hash;
-}
-
 void ReleaseAll(TestGame& game) {
     for (int key : {Left, Right, Space})
         if (game.IsKeyDown(key) != 0)
@@ -122,10 +106,13 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
     size_t nameKey = 0;
 
     game.script = [&](ScriptedGame& g, int pass) {
-        const uint64_t sum = WindowChecksum(g);
-        if (frames.empty() || frames.back().second != sum) {
+        // From the first drawn frame on: before it the window holds whatever the SDL library
+        // left there (the classic library's software mouse pointer on the dummy driver, nothing
+        // with sdl12-compat).
+        const uint64_t sum = FrameChecksum::Of(g);
+        if (pass > 0 && (frames.empty() || frames.back().second != sum)) {
             frames.emplace_back(pass, sum);
-            outcome.unmarked.push_back(WindowChecksum(g, &MarkCorner));
+            outcome.unmarked.push_back(FrameChecksum::Of(g, &MarkCorner));
         }
         if (g.GetState() == Playing && g.GetLevel() > *bestLevel)
             *bestLevel = g.GetLevel();

@@ -167,10 +167,8 @@ public:
         }
         return false;
     }
-    void Keys(const std::string& keys) { display.Run("xdotool key --window " + window + " " + keys); }
-    void Hold(const std::string& key, bool down) {
-        display.Run(std::string("xdotool ") + (down ? "keydown" : "keyup") + " --window " + window + " " + key);
-    }
+    void Keys(const std::string& keys) { display.Keys(window, keys); }
+    void Hold(const std::string& key, bool down) { display.Hold(window, key, down); }
     int WaitForExit() {
         const int status = XvfbDisplay::WaitForExit(guard.pid, 30000);
         if (status != -1)

@@ -39,16 +39,20 @@ public:
     SpriteSurface picture;
 };
 
-// A whole-window drawing pass, as every pass of the play draws; every 32-bit word of the window.
+// A whole-window drawing pass, as every pass of the play draws; the colour of every pixel.
 std::vector<uint32_t> DrawWholeFrame(TestGame& game) {
     game.redrawPending = true;
     game.wholeRedraw = true;
     game.Render();
+    // The colours only: what a blit leaves in the window's unused top byte differs between SDL
+    // libraries and shows nothing.
+    const Uint32 colourBits = game.screen->format->Rmask | game.screen->format->Gmask | game.screen->format->Bmask;
     std::vector<uint32_t> frame;
     for (int y = 0; y < game.screenHeight; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(game.screen->pixels) +
                                                             y * game.screen->pitch);
-        frame.insert(frame.end(), row, row + game.screenWidth);
+        for (int x = 0; x < game.screenWidth; ++x)
+            frame.push_back(row[x] & colourBits);
     }
     return frame;
 }

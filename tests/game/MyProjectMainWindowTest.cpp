@@ -75,7 +75,7 @@ public:
         return false;
     }
     void Key(const std::string& window, const std::string& key) {
-        display.Run("xdotool key --window " + window + " " + key);
+        display.Keys(window, key);
     }
 
 private:
@@ -137,9 +137,9 @@ TEST(ProgramInAWindow, MenuPlayPauseResumeMenuHighScoresAndQuitByRealKeys) {
 
     run.Key(window, "Return");
     EXPECT_TRUE(run.WaitForScreen(showsPlay)) << "the game in play";
-    display.Run("xdotool keydown --window " + window + " Right");
+    display.Hold(window, "Right", true);
     XvfbDisplay::Sleep(200);
-    display.Run("xdotool keyup --window " + window + " Right");
+    display.Hold(window, "Right", false);
 
     run.Key(window, "p");
     EXPECT_TRUE(run.WaitForScreen(showsPause)) << "the pause picture";

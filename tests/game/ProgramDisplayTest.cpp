@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -81,7 +82,16 @@ public:
         }
         return false;
     }
-    void Key(const std::string& key) const { display.Run("xdotool key --window " + window + " " + key); }
+    bool WaitForPlace(int x, int y) const {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const Geometry g = WindowGeometry();
+            if (g.x == x && g.y == y)
+                return true;
+            XvfbDisplay::Sleep(250);
+        }
+        return false;
+    }
+    void Key(const std::string& key) const { display.Keys(window, key); }
 
     const XvfbDisplay& display;
     const WorkFolder& folder;
@@ -340,9 +350,9 @@ TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack)
 
     program.Key("F11");
     ASSERT_TRUE(program.WaitForGeometry(900, 1280)) << "the window again, at its scale";
-    const Geometry back = program.WindowGeometry();
-    EXPECT_EQ(back.x, 0);
-    EXPECT_EQ(back.y, 0);
+    // Back where it was (with sdl12-compat it gets there a moment after its size).
+    EXPECT_TRUE(program.WaitForPlace(0, 0)) << "at " << program.WindowGeometry().x << ", "
+                                            << program.WindowGeometry().y;
     EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) { return BlocksDiffering(shot, frame, 0, 0, 2) == 0; }));
 
     program.Key("q");
@@ -433,4 +443,73 @@ TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
         else
             EXPECT_EQ(after, c.settings) << "a file is left as it was when nothing was chosen";
     }
+}
+
+// The window shows the game's icon (the data folder's icon.png, given before the window opens):
+// an icon pixmap in its hints, or the icon's pixels in _NET_WM_ICON, whichever the SDL library
+// sets. Without that file the game says so on one line and opens and plays all the same.
+TEST(ProgramDisplay, TheWindowHasTheGamesIconAndAMissingIconCostsNothingElse) {
+    XvfbDisplay display(Screen);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
+    ASSERT_TRUE(home);
+    for (const bool withIcon : {true, false}) {
+        SCOPED_TRACE(withIcon ? "with icon.png" : "without icon.png");
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+        setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+        const std::string icon = folder.Path() + "/assets/icon.png";
+        if (!withIcon) {
+            ASSERT_EQ(std::remove(icon.c_str()), 0);
+        }
+
+        Program program(display, folder, {});
+        ASSERT_FALSE(program.window.empty());
+        EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+            return PicturePixel(shot, 200, 600) == PicturePixel(home.get(), 200, 600);
+        })) << "the menu";
+        const std::string hints = display.Run("xprop -id " + program.window + " WM_HINTS _NET_WM_ICON");
+        const bool pixmap = hints.find("bitmap id # to use for icon") != std::string::npos;
+        const bool pixels = hints.find("_NET_WM_ICON(CARDINAL) = ") != std::string::npos;
+        EXPECT_EQ(pixmap || pixels, withIcon) << hints;
+        if (pixels) {  // xprop draws the icon, headed by its size
+            EXPECT_NE(hints.find("Icon (32 x 32)"), std::string::npos) << hints;
+        }
+        program.Key("q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0);
+        const std::string output = folder.ReadFile("out.txt");
+        if (withIcon) {
+            EXPECT_EQ(output.find("icon"), std::string::npos) << output;
+        } else {
+            EXPECT_NE(output.find("Window icon " + icon + " not loaded ("), std::string::npos) << output;
+        }
+    }
+}
+
+// On a display smaller than the frame (640 x 480 against 450 x 640) there is no full screen to
+// show it in: F11 says so on one line and the game goes on in its window. (It used to enlarge
+// the frame into the smaller screen, past its last row.)
+TEST(ProgramDisplay, FullScreenOnADisplaySmallerThanTheFrameIsRefusedAndTheWindowStays) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    XvfbDisplay display("640x480x24");
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+    Program program(display, folder, {});
+    ASSERT_FALSE(program.window.empty());
+    program.Key("F11");
+    bool said = false;
+    for (int waited = 0; waited < 20000 && !said; waited += 250) {
+        said = folder.ReadFile("out.txt").find("Unable to change the window: ") != std::string::npos;
+        if (!said)
+            XvfbDisplay::Sleep(250);
+    }
+    EXPECT_TRUE(said) << folder.ReadFile("out.txt");
+    program.window = display.WaitForWindow("El Trundlebeak", 20000);
+    ASSERT_FALSE(program.window.empty()) << "the window is still there";
+    EXPECT_TRUE(program.WaitForGeometry(450, 640));
+    program.Key("q");
+    EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
 }

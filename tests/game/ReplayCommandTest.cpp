@@ -311,7 +311,7 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
                 SDL_FreeSurface(picture);
         }
         EXPECT_TRUE(barShown);
-        display.Run("xdotool key --window " + window + " Escape");
+        display.Keys(window, "Escape");
         const int status = XvfbDisplay::WaitForExit(pid, 20000);
         if (status == -1) {
             kill(pid, SIGKILL);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 XvfbDisplay::XvfbDisplay(const std::string& screen) {
@@ -49,6 +50,10 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
                 if (!answers)
                     Sleep(200);
             }
+            // No auto-repeat: a key held down by a test on a busy machine must not type more.
+            if (answers && Run("xset r off && echo off").find("off") == std::string::npos)
+                std::fprintf(stderr, "XvfbDisplay: xset r off failed on %s: keys held may repeat\n",
+                             display.c_str());
             if (!answers) {
                 kill(pid, SIGKILL);
                 waitpid(pid, nullptr, 0);
@@ -101,6 +106,26 @@ std::string XvfbDisplay::Run(const std::string& command) const {
         pclose(pipe);
     }
     return output;
+}
+
+void XvfbDisplay::Keys(const std::string& window, const std::string& keys) const {
+    Run("xdotool windowfocus --sync " + window);
+    std::istringstream names(keys);
+    std::string key;
+    std::string previous;
+    // One xdotool run a key: closing its connection waits until the server has taken (and
+    // stamped) its events, so the next key's are later by at least the gap.
+    while (names >> key) {
+        if (key == previous)
+            Sleep(KeyGapMs);
+        Run("xdotool key " + key);
+        previous = key;
+    }
+}
+
+void XvfbDisplay::Hold(const std::string& window, const std::string& key, bool down) const {
+    Run("xdotool windowfocus --sync " + window);
+    Run(std::string("xdotool ") + (down ? "keydown " : "keyup ") + key);
 }
 
 std::string XvfbDisplay::WaitForWindow(const std::string& title, int timeoutMs) const {

@@ -5,8 +5,9 @@
 #include <sys/types.h>
 #include <vector>
 
-// Starts Xvfb on a free display number and stops it on destruction. Tests drive the program
-// with xdotool and read the window with xwininfo and ImageMagick's import.
+// Starts Xvfb on a free display number, with the keyboard's auto-repeat off, and stops it on
+// destruction. Tests drive the program with xdotool and read the window with xwininfo and
+// ImageMagick's import.
 class XvfbDisplay {
 public:
     // `screen` is Xvfb's screen: width x height x depth.
@@ -32,6 +33,19 @@ public:
                  const std::string& outputFile, const std::vector<std::string>& environment) const;
     // Runs a shell command with DISPLAY set to this server; returns its standard output.
     std::string Run(const std::string& command) const;
+    // Gives the window the keyboard, then presses and releases each key of `keys` (xdotool's
+    // names, separated by spaces) in order, through the server's test extension: every event is
+    // stamped with the server's own time, and a key that follows the same key comes at least
+    // KeyGapMs later. Keys sent to a window directly (xdotool key --window) all carry the time 0,
+    // and SDL's X11 driver takes a release followed by a press of the same key at the same time
+    // for auto-repeat and drops both when they wait in its queue together, which a busy machine
+    // makes likely: "BackSpace BackSpace" then deletes one character.
+    void Keys(const std::string& window, const std::string& keys) const;
+    // Gives the window the keyboard and presses (`down`) or releases one key; with auto-repeat
+    // off, a held key sends nothing more until it is released.
+    void Hold(const std::string& window, const std::string& key, bool down) const;
+    static constexpr int KeyGapMs = 30;
+
     // Waits up to the timeout for a window with this title; returns its id, or "" when none.
     std::string WaitForWindow(const std::string& title, int timeoutMs) const;
     // Saves the whole screen as a PNG file; returns true on success.
