@@ -357,7 +357,7 @@ TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack)
 
     program.Key("q");
     EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
-    const std::string settings = folder.ReadFile("config/trundlebeak/settings");
+    const std::string settings = "\n" + folder.ReadFile("config/trundlebeak/settings");  // every line after a line feed
     EXPECT_NE(settings.find("\nfullscreen-sharp=on\n"), std::string::npos) << "kept beside the window's\n" << settings;
     EXPECT_NE(settings.find("\nscale=2\n"), std::string::npos) << settings;
 }
