@@ -168,6 +168,7 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
         // full screen on a 1024 x 768 display): a screen smaller than the frame is refused.
         SDL_SetError("a screen of %d x %d is smaller than the %d x %d frame", window->w, window->h, width, height);
         window = nullptr;
+        fullScreen = false;
         return nullptr;
     }
     offsetX = std::max(0, (window->w - shownWidth) / 2);

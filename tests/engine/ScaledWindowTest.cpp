@@ -221,9 +221,12 @@ TEST_F(ScaledWindowOnADesktopTest, AWindowIsReducedToTheLargestScaleThatFitsTheD
         ScaledWindow window;
         testing::internal::CaptureStderr();
         SDL_Surface* frame = OpenGameFrame(window, c.desktopWidth, c.desktopHeight, c.asked, false);
-        // Back from full screen to the window: the reduction is not said again.
-        if (frame != nullptr && window.Open(GameWidth, GameHeight, c.asked, true) != nullptr)
+        // Back from full screen (or from the attempt, on a desktop smaller than the frame) to
+        // the window, as the engine does: the reduction is not said again.
+        if (frame != nullptr) {
+            window.Open(GameWidth, GameHeight, c.asked, true);
             frame = OpenGameFrame(window, c.desktopWidth, c.desktopHeight, c.asked, false);
+        }
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(window.GetScale(), c.shown);
@@ -258,7 +261,6 @@ TEST_F(ScaledWindowOnADesktopTest, FullScreenFillsTheLimitingSideInTheFramesShap
         {1000, 1280, false, {50, 0, 900, 1280}, 2},     // exactly twice: whole blocks
         {1920, 1080, true, {735, 220, 450, 640}, 1},    // whole factors only: 1:1 in the middle
         {2048, 1536, true, {574, 128, 900, 1280}, 2},
-        {400, 600, false, {0, 0, 450, 640}, 1},         // smaller than the frame: 1:1 at the corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.desktopWidth << "x" << c.desktopHeight << (c.wholeFactorsOnly ? " whole" : ""));
@@ -300,6 +302,13 @@ TEST_F(ScaledWindowOnADesktopTest, FullScreenFillsTheLimitingSideInTheFramesShap
         EXPECT_EQ(x, 0);
         EXPECT_EQ(y, GameHeight - 1);
     }
+
+    // A desktop smaller than the frame has no full screen: drawing the frame 1:1 into it would
+    // write past its last row. The engine then keeps its window.
+    ScaledWindow window;
+    window.SetDesktopSize(400, 600);
+    EXPECT_EQ(window.Open(GameWidth, GameHeight, 1, true), nullptr);
+    EXPECT_FALSE(window.IsFullScreen());
 }
 
 TEST_F(ScaledWindowOnADesktopTest, AFractionalFullScreenRedrawsOnlyTheWindowRowsMadeFromChangedFrameRows) {
