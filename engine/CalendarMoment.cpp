@@ -3,6 +3,18 @@
 
 #include <cstdio>
 
+namespace {
+
+// The moment's second in UTC, broken into its fields.
+tm InUtc(const timespec& time) {
+    tm utc{};
+    const time_t seconds = time.tv_sec;
+    gmtime_r(&seconds, &utc);
+    return utc;
+}
+
+}  // namespace
+
 CalendarMoment CalendarMoment::Now() {
     CalendarMoment now;
     clock_gettime(CLOCK_REALTIME, &now.time);
@@ -10,9 +22,7 @@ CalendarMoment CalendarMoment::Now() {
 }
 
 std::string CalendarMoment::Stamp() const {
-    tm utc{};
-    const time_t seconds = time.tv_sec;
-    gmtime_r(&seconds, &utc);
+    const tm utc = InUtc(time);
     char text[40] = "";
     std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(time.tv_nsec / 1000000));
@@ -20,9 +30,7 @@ std::string CalendarMoment::Stamp() const {
 }
 
 std::string CalendarMoment::Text() const {
-    tm utc{};
-    const time_t seconds = time.tv_sec;
-    gmtime_r(&seconds, &utc);
+    const tm utc = InUtc(time);
     char text[40] = "";
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
