@@ -63,10 +63,8 @@ PlayField::PlayField(BaseEngine& owner, unsigned seed)
     hero->LandOn();  // stands on the first pebble for a moment, then jumps by itself
 
     dashboard = std::make_unique<InGameDashboard>(&engine, score, level);
-}
 
-std::vector<DisplayableObject*> PlayField::DrawingOrder() const {
-    std::vector<DisplayableObject*> order;
+    std::vector<DisplayableObject*>& order = drawingOrder;
     order.reserve(backgrounds.size() + meteors.size() + pebbles.size() + bees.size() + 2);
     for (const auto& background : backgrounds)
         if (background)
@@ -81,7 +79,6 @@ std::vector<DisplayableObject*> PlayField::DrawingOrder() const {
         order.push_back(hero.get());
     if (dashboard)
         order.push_back(dashboard.get());
-    return order;
 }
 
 // 0.19999999 at level 1, towards 1 later.

@@ -69,8 +69,9 @@ public:
     // hero reading `keys`, then the rules run. A lost game is left as the loss found it.
     Events Step(const HeroKeys& keys, int clock);
 
-    // Every object, back to front: the two skies, meteors, pebbles, bees, hero, dashboard.
-    std::vector<DisplayableObject*> DrawingOrder() const;
+    // Every object, back to front: the two skies, meteors, pebbles, bees, hero, dashboard. Made
+    // once with the field, whose objects stay the same for its whole game.
+    const std::vector<DisplayableObject*>& DrawingOrder() const { return drawingOrder; }
 
     // --- The parts of the step, in the order it runs them (each usable on its own) ---
     // Moves every object to `clock`, the hero reading `keys`.
@@ -114,4 +115,5 @@ private:
     BaseEngine& engine;
     GameRandom random;
     std::vector<int> drivenKeys;  // the key table the hero reads while the step moves it
+    std::vector<DisplayableObject*> drawingOrder;  // see DrawingOrder
 };
