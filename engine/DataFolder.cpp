@@ -37,7 +37,7 @@ bool IsAbsolute(const std::string& path) {
 }
 
 // A folder given by option or variable: nothing if it is usable, else why not.
-std::string Unusable(const std::string& folder, const char* givenBy) {
+std::string Unusable(const std::string& folder, const std::string& givenBy) {
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
     if (fs::is_directory(status))
@@ -47,14 +47,16 @@ std::string Unusable(const std::string& folder, const char* givenBy) {
 }
 
 // The installed game's score file: one per player, in their own data folder.
-DataFolder::File PlayerScoreFile(const DataFolder::Surroundings& surroundings) {
+DataFolder::File PlayerScoreFile(const DataFolder::Names& names, const DataFolder::Surroundings& surroundings) {
+    if (names.scoreFile.empty())
+        return {};
     const std::string base = DataFolder::PlayerFolder("XDG_DATA_HOME", ".local/share", surroundings);
     if (base.empty()) {
         // No home at all: the scores cannot be kept, and their messages say where they would be.
-        return {"", "~/.local/share/trundlebeak/" + std::string(DataFolder::ScoreName), ""};
+        return {"", "~/.local/share/" + names.program + "/" + names.scoreFile, ""};
     }
-    const std::string folder = Tidy(base + "/trundlebeak");
-    const std::string file = folder + "/" + DataFolder::ScoreName;
+    const std::string folder = Tidy(base + "/" + names.program);
+    const std::string file = folder + "/" + names.scoreFile;
     return {file, file, folder};
 }
 
@@ -70,13 +72,20 @@ std::string DataFolder::PlayerFolder(const char* variable, const char* inHome, c
     return IsAbsolute(home) ? home + "/" + inHome : "";
 }
 
-DataFolder::DataFolder(std::string dataFolder, Origin foundBy, File scoreFile)
-    : folder(std::move(dataFolder)), origin(foundBy), scores(std::move(scoreFile)) {}
+DataFolder::DataFolder(Names fileNames) : names(std::move(fileNames)) {
+    if (!names.scoreFile.empty()) {
+        const std::string file = folder + "/" + names.scoreFile;
+        scores = {file, file, ""};
+    }
+}
 
-std::string DataFolder::SourceAssetsNamedIn(const std::string& programFolder) {
-    if (programFolder.empty())
+DataFolder::DataFolder(Names fileNames, std::string dataFolder, Origin foundBy, File scoreFile)
+    : names(std::move(fileNames)), folder(std::move(dataFolder)), origin(foundBy), scores(std::move(scoreFile)) {}
+
+std::string DataFolder::SourceAssetsNamedIn(const std::string& programFolder, const std::string& markerName) {
+    if (programFolder.empty() || markerName.empty())
         return "";
-    const SmallFileReader::Result marker = SmallFileReader::Read(programFolder + "/" + SourceMarkerName, 4096);
+    const SmallFileReader::Result marker = SmallFileReader::Read(programFolder + "/" + markerName, 4096);
     if (marker.outcome != SmallFileReader::Outcome::Read || marker.cut)
         return "";
     std::string folder = marker.bytes.substr(0, marker.bytes.find('\n'));
@@ -85,7 +94,7 @@ std::string DataFolder::SourceAssetsNamedIn(const std::string& programFolder) {
     return IsAbsolute(folder) ? folder : "";
 }
 
-DataFolder::Surroundings DataFolder::Surroundings::OfThisProcess() {
+DataFolder::Surroundings DataFolder::Surroundings::OfThisProcess(const std::string& sourceMarker) {
     Surroundings surroundings;
     surroundings.environment = [](const char* name) {
         const char* value = std::getenv(name);
@@ -95,7 +104,7 @@ DataFolder::Surroundings DataFolder::Surroundings::OfThisProcess() {
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error)
         surroundings.programFolder = program.parent_path().string();
-    surroundings.sourceAssets = SourceAssetsNamedIn(surroundings.programFolder);
+    surroundings.sourceAssets = SourceAssetsNamedIn(surroundings.programFolder, sourceMarker);
 
     long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 16384);
@@ -107,34 +116,37 @@ DataFolder::Surroundings DataFolder::Surroundings::OfThisProcess() {
     return surroundings;
 }
 
-std::optional<DataFolder> DataFolder::Find(const std::string& dataDirOption, const std::string& scoresOption,
-                                           const Surroundings& surroundings, std::string& message) {
+std::optional<DataFolder> DataFolder::Find(const Names& names, const std::string& dataDirOption,
+                                           const std::string& scoresOption, const Surroundings& surroundings,
+                                           std::string& message) {
     message.clear();
     std::string folder;
     Origin origin = Origin::SourceTree;
-    const std::string fromEnvironment = surroundings.environment(EnvironmentVariable);
+    const std::string fromEnvironment =
+        names.environmentVariable.empty() ? "" : surroundings.environment(names.environmentVariable.c_str());
     const std::string& program = surroundings.programFolder;
+    const std::string installed = names.program.empty() ? "" : program + "/../share/" + names.program;
     if (!dataDirOption.empty()) {
         folder = Tidy(dataDirOption);
         origin = Origin::Option;
-        message = Unusable(folder, "--data-dir");
+        message = Unusable(folder, names.option);
     } else if (!fromEnvironment.empty()) {
         folder = Tidy(fromEnvironment);
         origin = Origin::Environment;
-        message = Unusable(folder, EnvironmentVariable);
-    } else if (!program.empty() && IsFolder(program + "/../share/trundlebeak")) {
-        folder = Tidy(program + "/../share/trundlebeak");
+        message = Unusable(folder, names.environmentVariable);
+    } else if (!program.empty() && IsFolder(installed)) {
+        folder = Tidy(installed);
         origin = Origin::Installed;
     } else if (!program.empty() && IsFolder(program + "/../assets")) {
         folder = Tidy(program + "/../assets");
     } else {
         folder = surroundings.sourceAssets.empty() ? std::string() : Tidy(surroundings.sourceAssets);
+        const std::string hint = names.option.empty() ? "" : " (" + names.option + " DIR names one)";
         if (folder.empty())
-            message = "no data folder beside the program: the game runs without pictures and font "
-                      "(--data-dir DIR names one)";
+            message = "no data folder beside the program: the game runs without pictures and font" + hint;
         else if (!IsFolder(folder))
             message = "no data folder beside the program, nor the source tree's '" + folder +
-                      "': the game runs without pictures and font (--data-dir DIR names one)";
+                      "': the game runs without pictures and font" + hint;
     }
     if (origin == Origin::Option || origin == Origin::Environment) {
         if (!message.empty())
@@ -145,12 +157,12 @@ std::optional<DataFolder> DataFolder::Find(const std::string& dataDirOption, con
     if (!scoresOption.empty())
         scoreFile = {scoresOption, scoresOption, ""};
     else if (origin == Origin::Installed)
-        scoreFile = PlayerScoreFile(surroundings);
-    else {
-        const std::string file = folder.empty() ? "" : folder + "/" + ScoreName;
-        scoreFile = {file, origin == Origin::SourceTree ? WorkingScoreFile : file, ""};
+        scoreFile = PlayerScoreFile(names, surroundings);
+    else if (!names.scoreFile.empty()) {
+        const std::string file = folder.empty() ? "" : folder + "/" + names.scoreFile;
+        scoreFile = {file, origin == Origin::SourceTree ? "assets/" + names.scoreFile : file, ""};
     }
-    return DataFolder(folder, origin, scoreFile);
+    return DataFolder(names, folder, origin, scoreFile);
 }
 
 DataFolder::File DataFolder::Named(const std::string& name) const {
@@ -164,13 +176,14 @@ DataFolder::File DataFolder::Named(const std::string& name) const {
 
 DataFolder::File DataFolder::Replays() const {
     // Beside the score file, named after it when it has a name of its own.
-    const auto beside = [](const std::string& scoreFile) {
+    const auto beside = [this](const std::string& scoreFile) {
         const fs::path file(scoreFile);
         const std::string name = file.filename().string();
-        return (file.parent_path() / (name == ScoreName ? std::string(ReplaysName) : name + "." + ReplaysName))
-            .string();
+        return (file.parent_path() / (name == names.scoreFile ? names.replays : name + "." + names.replays)).string();
     };
     File replays;
+    if (names.replays.empty())
+        return replays;
     replays.shownName = beside(scores.shownName);
     if (scores.path.empty())
         return replays;

@@ -1,9 +1,8 @@
 // libFuzzer target: any bytes as the high-score file, read, sorted and drawn on a real screen.
 #include "fuzz/FuzzArguments.h"
 #include "fuzz/HighScoreDrawCheck.h"
+#include "tests/support/BareGameEngine.h"
 #include "tests/support/WorkFolder.h"
-
-#include "engine/BaseEngine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +23,7 @@ struct FuzzSetup {
         engine.defaultFont = engine.DataFont(14);
     }
     WorkFolder folder;
-    BaseEngine engine{6};
+    BareGameEngine engine;
 };
 
 FuzzSetup* setup = nullptr;

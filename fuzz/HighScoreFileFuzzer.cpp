@@ -1,9 +1,8 @@
 // libFuzzer target: any bytes as the high-score file, read, sorted, entered into (locked) and saved.
 #include "fuzz/FuzzArguments.h"
 #include "fuzz/HighScoreFileCheck.h"
+#include "tests/support/BareGameEngine.h"
 #include "tests/support/WorkFolder.h"
-
-#include "engine/BaseEngine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +14,7 @@ namespace {
 // an engine that is never started (the table only needs its window size for its box).
 struct FuzzSetup {
     WorkFolder folder;
-    BaseEngine engine{6};
+    BareGameEngine engine;
 };
 
 FuzzSetup* setup = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/GameKeys.h"
+#include "game/GameFiles.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/KeyEvents.h"
 
@@ -70,7 +71,7 @@ public:
         std::remove(LeaderBoard::FileName);
         std::remove(LeaderBoard::TempFileName);
         std::error_code ignored;
-        std::filesystem::remove_all(DataFolder().Replays().path, ignored);
+        std::filesystem::remove_all(GameFiles::WorkingFolder().Replays().path, ignored);
 
         // Made once and kept for the process (never freed: SDL and the fonts close at exit).
         static CheckedGame* shared = nullptr;

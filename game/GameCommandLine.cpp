@@ -1,6 +1,8 @@
 // The game's command line: its table of options, the usage and version texts, the data folder.
 #include "game/GameCommandLine.h"
 
+#include "game/GameFiles.h"
+
 #include <ostream>
 
 #ifndef TRUNDLE_VERSION
@@ -51,7 +53,7 @@ std::string GameCommandLine::Usage() const {
                         "Bounce ever upward from pebble to pebble.\n\nOptions:\n";
     usage += options.Table();
     usage += "An option's argument may also follow an equals sign: --scores=FILE.\n\n"
-             "Without --data-dir the data folder is $" + std::string(DataFolder::EnvironmentVariable) +
+             "Without --data-dir the data folder is $" + std::string(GameFiles::EnvironmentVariable) +
              ", else the installed one,\nelse the assets folder of the source tree.\n\n"
              "With --replay the exit status is 0 when the game ended as recorded, 1 when it played\n"
              "differently, 2 when the file was refused, 3 when stopped before its end.\n";
@@ -82,7 +84,7 @@ bool GameCommandLine::Read(int argc, const char* const argv[], const DataFolder:
         return Refuse(err, "option '--headless' needs --replay FILE");
 
     std::string message;
-    std::optional<DataFolder> found = DataFolder::Find(dataDirOption, scoresOption, surroundings, message);
+    std::optional<DataFolder> found = DataFolder::Find(GameFiles::Names(), dataDirOption, scoresOption, surroundings, message);
     if (!message.empty())
         err << ProgramName << ": " << message << "\n";
     if (!found) {

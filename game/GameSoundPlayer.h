@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/DataFolder.h"
+#include "game/GameFiles.h"
 #include "engine/SoundPlayer.h"
 #include "game/SoundOutput.h"
 
@@ -13,7 +14,7 @@
 // without a device or with broken files, it does here too.
 class GameSoundPlayer : public SoundOutput {
 public:
-    explicit GameSoundPlayer(const DataFolder& folder = DataFolder());
+    explicit GameSoundPlayer(const DataFolder& folder = GameFiles::WorkingFolder());
 
     // The file of a sound: its path, and its name in messages.
     static DataFolder::File FileOf(const DataFolder& folder, Sound sound);

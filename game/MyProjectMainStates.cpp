@@ -3,6 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "engine/PixelImage.h"
+#include "game/GameFiles.h"
 #include "game/InputBindings.h"
 #include "scores/ReplayFolder.h"
 #include "scores/ScoreEntry.h"
@@ -21,6 +22,8 @@ constexpr const char* PausedText = "sldklsklksdlkslkdlk";
 
 MyProjectMain::MyProjectMain()
     : BaseEngine(6), seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }) {
+    // Until told otherwise (SetDataFolder), the game plays from assets/ below the working folder.
+    SetDataFolder(GameFiles::WorkingFolder());
     InputBindings::Apply(Input(), GamePads::DetectOrder(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 // (or plays back the replay the command line names).
 #include "engine/SafeFileWriter.h"
 #include "game/GameCommandLine.h"
+#include "game/GameFiles.h"
 #include "game/GameSettings.h"
 #include "game/MyProjectMain.h"
 #include "game/ReplayCommand.h"
@@ -13,7 +14,7 @@ int main(int argc, char* argv[]) {
     SafeFileWriter::IgnoreSizeLimitSignal();
     GameCommandLine commandLine;
     // --help, --version or a command line it cannot follow: it has printed why, and no window opens.
-    if (!commandLine.Read(argc, argv, DataFolder::Surroundings::OfThisProcess(), std::cout, std::cerr))
+    if (!commandLine.Read(argc, argv, DataFolder::Surroundings::OfThisProcess(GameFiles::SourceMarker), std::cout, std::cerr))
         return commandLine.GetExitStatus();
     if (!commandLine.GetReplayFile().empty())
         return ReplayCommand::Run(commandLine, std::cout, std::cerr);

@@ -1,5 +1,6 @@
 // The data folder: the order of the search, the score file's place, file names and private folders.
 #include "engine/DataFolder.h"
+#include "game/GameFiles.h"
 #include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Variables = std::map<std::string, std::string>;
+
+// The cases are written with the game's own names, the names its players' files have.
+const DataFolder::Names Game = GameFiles::Names();
 
 // Surroundings made of the given variables, program folder, built-in source folder and account home.
 DataFolder::Surroundings Around(const Variables& variables, const std::string& programFolder,
@@ -55,7 +59,7 @@ protected:
 }  // namespace
 
 TEST(DataFolderDefault, IsAssetsBelowTheWorkingFolderForEveryFile) {
-    const DataFolder folder;
+    const DataFolder folder(Game);
     EXPECT_EQ(folder.GetOrigin(), DataFolder::Origin::WorkingFolder);
     EXPECT_EQ(folder.Picture("bee.png"), "assets/bee.png");
     EXPECT_EQ(folder.Font().path, "assets/smileymonster.ttf");
@@ -64,6 +68,61 @@ TEST(DataFolderDefault, IsAssetsBelowTheWorkingFolderForEveryFile) {
     EXPECT_EQ(folder.Scores().path, "assets/high_scores.txt");
     EXPECT_EQ(folder.Scores().shownName, "assets/high_scores.txt");
     EXPECT_EQ(folder.Scores().privateFolder, "");
+
+    // Without names: pictures and sounds below assets/, and no font, score file or replays.
+    const DataFolder unnamed;
+    EXPECT_EQ(unnamed.Picture("bee.png"), "assets/bee.png");
+    EXPECT_EQ(unnamed.Sound("jump.ogg").path, "assets/sounds/jump.ogg");
+    EXPECT_EQ(unnamed.Font().path, "");
+    EXPECT_EQ(unnamed.Scores().path, "");
+    EXPECT_EQ(unnamed.Replays().path, "");
+}
+
+// Every name the search and the files use is the one the game gives: another game's names find
+// another game's folders and files, and none of this game's.
+TEST_F(DataFolderSearch, FindsWhatTheGivenNamesCallForAndNothingElse) {
+    DataFolder::Names other;
+    other.program = "otherland";
+    other.environmentVariable = "OTHERLAND_DATA";
+    other.sourceMarker = "otherland-tree";
+    other.font = "other.ttf";
+    other.scoreFile = "best.txt";
+    other.replays = "kept";
+    fs::create_directories(root / "prefix/share/otherland");
+    work.WriteFile("elsewhere/bin/otherland-tree", At("tree/assets") + "\n");
+    work.WriteFile("elsewhere/bin/" + std::string(GameFiles::SourceMarker), At("given") + "\n");
+    std::string message;
+
+    // Installed: share/otherland, the scores in the player's otherland/ folder.
+    auto found = DataFolder::Find(other, "", "", Around({{"XDG_DATA_HOME", "/data/p"}}, At("prefix/bin"), ""), message);
+    ASSERT_TRUE(found.has_value()) << message;
+    EXPECT_EQ(found->GetOrigin(), DataFolder::Origin::Installed);
+    EXPECT_EQ(found->Font().path, At("prefix/share/otherland/other.ttf"));
+    EXPECT_EQ(found->Scores().path, "/data/p/otherland/best.txt");
+    EXPECT_EQ(found->Replays().path, "/data/p/otherland/kept");
+
+    // Its variable, and not this game's.
+    found = DataFolder::Find(other, "", "",
+                             Around({{"OTHERLAND_DATA", At("variable")}, {"TRUNDLEBEAK_DATA_DIR", At("given")}},
+                                    At("elsewhere/bin"), ""),
+                             message);
+    ASSERT_TRUE(found.has_value()) << message;
+    EXPECT_EQ(found->GetOrigin(), DataFolder::Origin::Environment);
+    EXPECT_EQ(found->Scores().path, At("variable/best.txt"));
+    EXPECT_EQ(found->Replays().path, At("variable/kept"));
+    found = DataFolder::Find(other, "", At("given/mine.txt"), Around({}, At("elsewhere/bin"), ""), message);
+    ASSERT_TRUE(found.has_value()) << message;
+    EXPECT_EQ(found->Replays().path, At("given/mine.txt.kept"));
+
+    // Its own marker beside the program.
+    EXPECT_EQ(DataFolder::SourceAssetsNamedIn(At("elsewhere/bin"), other.sourceMarker), At("tree/assets"));
+    EXPECT_EQ(DataFolder::SourceAssetsNamedIn(At("elsewhere/bin"), ""), "");
+
+    // Below the working folder.
+    const DataFolder working(other);
+    EXPECT_EQ(working.Font().path, "assets/other.ttf");
+    EXPECT_EQ(working.Scores().path, "assets/best.txt");
+    EXPECT_EQ(working.Replays().path, "assets/kept");
 }
 
 TEST_F(DataFolderSearch, TakesTheFirstPlaceThatAppliesAndNamesItsFiles) {
@@ -129,7 +188,7 @@ TEST_F(DataFolderSearch, TakesTheFirstPlaceThatAppliesAndNamesItsFiles) {
         SCOPED_TRACE(c.what);
         std::string message = "left over";
         const auto found =
-            DataFolder::Find(c.dataDir, c.scores, Around(c.variables, c.programFolder, c.sourceAssets), message);
+            DataFolder::Find(Game, c.dataDir, c.scores, Around(c.variables, c.programFolder, c.sourceAssets), message);
         ASSERT_TRUE(found.has_value()) << message;
         EXPECT_EQ(found->GetOrigin(), c.origin);
         EXPECT_EQ(found->Folder(), c.folder);
@@ -166,7 +225,7 @@ TEST_F(DataFolderSearch, AGivenFolderThatIsNotThereIsRefusedWithTheReason) {
         std::string message;
         // A usable installed folder and source tree are there: a given folder is never passed over.
         const auto found =
-            DataFolder::Find(c.dataDir, "", Around(c.variables, At("prefix/bin"), At("tree/assets")), message);
+            DataFolder::Find(Game, c.dataDir, "", Around(c.variables, At("prefix/bin"), At("tree/assets")), message);
         EXPECT_FALSE(found.has_value());
         EXPECT_EQ(message, c.message);
     }
@@ -200,7 +259,7 @@ TEST_F(DataFolderSearch, AnInstalledGameKeepsScoresInThePlayersOwnDataFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string message;
-        const auto found = DataFolder::Find("", "", Around(c.variables, At("prefix/bin"), "", c.accountHome), message);
+        const auto found = DataFolder::Find(Game, "", "", Around(c.variables, At("prefix/bin"), "", c.accountHome), message);
         ASSERT_TRUE(found.has_value()) << message;
         ASSERT_EQ(found->GetOrigin(), DataFolder::Origin::Installed);
         EXPECT_EQ(found->Scores().path, c.scores);
@@ -263,21 +322,21 @@ TEST_F(DataFolderSearch, KeepsReplaysBesideTheScoreFile) {
         SCOPED_TRACE(c.what);
         std::string message;
         const std::string program = c.variables.empty() ? At("tree/build") : At("prefix/bin");
-        const auto found = DataFolder::Find(c.dataDir, c.scores, Around(c.variables, program, ""), message);
+        const auto found = DataFolder::Find(Game, c.dataDir, c.scores, Around(c.variables, program, ""), message);
         ASSERT_TRUE(found.has_value()) << message;
         const DataFolder::File replays = found->Replays();
         EXPECT_EQ(replays.path, c.path);
         EXPECT_EQ(replays.shownName, c.shownName);
         EXPECT_EQ(replays.privateFolder, c.privateFolder);
     }
-    EXPECT_EQ(DataFolder().Replays().path, "assets/replays");
-    EXPECT_EQ(DataFolder().Replays().shownName, "assets/replays");
+    EXPECT_EQ(DataFolder(Game).Replays().path, "assets/replays");
+    EXPECT_EQ(DataFolder(Game).Replays().shownName, "assets/replays");
 }
 
 // The marker beside a program in its build folder names the source tree's assets/; anything but
 // one absolute path names nothing, and a program without it (an installed one) has no source tree.
 TEST_F(DataFolderSearch, TheSourceTreeComesOnlyFromTheMarkerBesideTheProgram) {
-    const std::string marker = std::string("/") + DataFolder::SourceMarkerName;
+    const std::string marker = std::string("/") + GameFiles::SourceMarker;
     struct Case {
         const char* what;
         const char* content;  // nullptr: no marker
@@ -300,13 +359,13 @@ TEST_F(DataFolderSearch, TheSourceTreeComesOnlyFromTheMarkerBesideTheProgram) {
                 content = root.string() + content.substr(1);
             work.WriteFile("elsewhere/bin" + marker, content);
         }
-        EXPECT_EQ(DataFolder::SourceAssetsNamedIn(At("elsewhere/bin")), c.named);
+        EXPECT_EQ(DataFolder::SourceAssetsNamedIn(At("elsewhere/bin"), GameFiles::SourceMarker), c.named);
     }
-    EXPECT_EQ(DataFolder::SourceAssetsNamedIn(""), "");
+    EXPECT_EQ(DataFolder::SourceAssetsNamedIn("", GameFiles::SourceMarker), "");
 
     // Nothing beside the program and no source tree: no data folder, said plainly.
     std::string message;
-    const auto found = DataFolder::Find("", "", Around({{"HOME", At("home")}}, At("elsewhere/bin"), ""), message);
+    const auto found = DataFolder::Find(Game, "", "", Around({{"HOME", At("home")}}, At("elsewhere/bin"), ""), message);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->Folder(), "");
     EXPECT_EQ(found->Picture("bee.png"), "");

@@ -2,6 +2,7 @@
 // frame for frame; the table marks and plays the rows that have one; replays that fall out go.
 #include "ReplayTestSupport.h"
 #include "scores/ReplayFolder.h"
+#include "game/GameFiles.h"
 #include "game/Replay.h"
 #include "../support/DiskAudio.h"
 #include "../support/SmallHelpers.h"
@@ -40,7 +41,7 @@ std::string KeepMadeUpReplay(const std::string& name, int score, unsigned seed) 
     replay.score = score;
     replay.events = {{1010, Replay::Action::Press, Replay::Input::Left},
                      {1200, Replay::Action::Release, Replay::Input::Left}};
-    const ReplayFolder folder(DataFolder().Replays());
+    const ReplayFolder folder(GameFiles::WorkingFolder().Replays());
     const ReplayFolder::Saved saved =
         folder.Save(name, score, ReplayFolder::Moment::Now(), replay.Text());
     EXPECT_TRUE(saved.saved) << name;

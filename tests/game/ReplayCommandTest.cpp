@@ -6,6 +6,7 @@
 // deliberate change of the play, run this test with TRUNDLE_RECORD_REPLAYS set to any value.
 #include "ReplayTestSupport.h"
 #include "scores/ReplayFolder.h"
+#include "game/GameFiles.h"
 #include "game/Replay.h"
 #include "../support/WorkFolder.h"
 #include "../support/XvfbDisplay.h"
@@ -76,7 +77,7 @@ void Record(const Fixture& fixture) {
     EXPECT_EQ(game.RunScript(), 0);
     ASSERT_FALSE(game.hitLimit);
     game.Shutdown();
-    const std::vector<ReplayFolder::Stored> kept = ReplayFolder(DataFolder().Replays()).List();
+    const std::vector<ReplayFolder::Stored> kept = ReplayFolder(GameFiles::WorkingFolder().Replays()).List();
     ASSERT_EQ(kept.size(), 1u);
     fs::create_directories(FixtureFolder);
     fs::copy_file(kept[0].path, FixtureFolder + "/" + fixture.file, fs::copy_options::overwrite_existing);

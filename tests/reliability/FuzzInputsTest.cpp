@@ -6,6 +6,7 @@
 #include "fuzz/WholeGameCheck.h"
 #include "../scores/ScoreTestSupport.h"
 #include "../support/WorkFolder.h"
+#include "../support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST(HighScoreFileModel, ReadsTheFileAsTheFormatSays) {
 
 TEST(HighScoreFileFuzzInputs, EveryCommittedInputPassesTheChecks) {
     WorkFolder folder;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     ASSERT_TRUE(scoretest::StartWithFont(folder, engine));
     const std::vector<fs::path> inputs = InputsOf("high_score_file_fuzzer");
     ASSERT_GE(inputs.size(), 5u) << "the seed corpus is missing";

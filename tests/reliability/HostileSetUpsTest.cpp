@@ -16,6 +16,7 @@
 #include "../support/ScopedEnvironment.h"
 #include "../support/WorkFolder.h"
 #include "../support/XvfbDisplay.h"
+#include "../support/BareGameEngine.h"
 
 #include <SDL_ttf.h>
 
@@ -408,7 +409,7 @@ TEST(HostileSetUps, ALockHeldPastTheWaitStillGuardsTheFileAfterASaveRenamedANewO
     const Save saves[] = {{"the first save after the wait", "cat", 500}, {"the next save", "dan", 400}};
     for (const Save& save : saves) {
         SCOPED_TRACE(save.what);
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         board.SetLockWait(100);
         testing::internal::CaptureStderr();

@@ -5,6 +5,7 @@
 #include "../scores/ScoreTestSupport.h"
 #include "../support/ChildProcess.h"
 #include "../support/WorkFolder.h"
+#include "../support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(LeaderBoardConcurrency, TwentyGamesAtOnceForTenRoundsKeepExactlyTheTenBestO
                     close(start[1]);
                     if (freopen("/dev/null", "w", stdout) == nullptr)
                         return 3;
-                    BaseEngine engine(6);
+                    BareGameEngine engine;
                     LeaderBoard board(&engine);
                     board.SetLockWait(60000);  // waiting out the other nineteen is never a reason to go on alone
                     board.Load();
@@ -138,7 +139,7 @@ TEST(LeaderBoardConcurrency, TwentyGamesAtOnceForTenRoundsKeepExactlyTheTenBestO
         Rows best = submitted;
         std::sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         best.resize(LeaderBoard::EntryCount);
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         ASSERT_TRUE(board.Load());
         EXPECT_EQ(TableOf(board), Padded(best)) << folder.ReadFile(LeaderBoard::FileName);

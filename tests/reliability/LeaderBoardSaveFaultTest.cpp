@@ -3,6 +3,7 @@
 #include "../scores/ScoreTestSupport.h"
 #include "../support/ChildProcess.h"
 #include "../support/WorkFolder.h"
+#include "../support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ void LoadRows(const WorkFolder& folder, LeaderBoard& board, const Rows& rows) {
 
 TEST(LeaderBoardSaveFaults, SavesKilledAtRandomMomentsLeaveTheOldTableOrTheNewNeverATornOne) {
     WorkFolder folder;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     LeaderBoard oldBoard(&engine);
     LeaderBoard newBoard(&engine);
     LoadRows(folder, newBoard, NewTable);
@@ -130,7 +131,7 @@ TEST(LeaderBoardSaveFaults, ASaveThatRunsOutOfDiskFailsWithItsMessageAndKeepsThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WorkFolder folder;
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         LoadRows(folder, board, NewTable);
         folder.WriteFile(LeaderBoard::FileName, previous);

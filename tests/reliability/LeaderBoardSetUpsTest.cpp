@@ -3,6 +3,7 @@
 #include "scores/LeaderBoard.h"
 #include "../support/ChildProcess.h"
 #include "../support/WorkFolder.h"
+#include "../support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,7 @@ TEST(LeaderBoardSetUps, EachSetUpGivesItsMessageAndResultAndLeavesEveryFileAsExp
         const childprocess::Outcome run = childprocess::Run(
             [] {
                 umask(022);
-                BaseEngine engine(6);
+                BareGameEngine engine;
                 LeaderBoard board(&engine);
                 const bool loaded = board.Load();
                 std::printf("%c", Separator);

@@ -3,6 +3,7 @@
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
 #include "../support/ChildProcess.h"
+#include "../support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(LeaderBoardLoad, ReadsPairsOfWordsInFileOrder) {
     };
     for (const Case& c : cases) {
         WorkFolder folder;
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         EXPECT_TRUE(LoadFrom(folder, c.content, board)) << c.what;
         EXPECT_EQ(TableOf(board), Padded(c.rows)) << c.what;
@@ -88,7 +89,7 @@ TEST(LeaderBoardLoad, IgnoresPairsAfterTheTenth) {
             first10.emplace_back("n" + std::to_string(i), i);
     }
     WorkFolder folder;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     LeaderBoard board(&engine);
     EXPECT_TRUE(LoadFrom(folder, content, board));
     EXPECT_EQ(TableOf(board), first10);
@@ -113,7 +114,7 @@ TEST(LeaderBoardLoad, ReadsOnlyTheFirst64KiBOfAFile) {
     };
     for (const Case& c : cases) {
         WorkFolder folder;
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         EXPECT_TRUE(LoadFrom(folder, c.content, board)) << c.what;
         EXPECT_EQ(TableOf(board), Padded(c.rows)) << c.what;
@@ -134,7 +135,7 @@ TEST(LeaderBoardLoad, ReportsAFileThatCannotBeReadAndKeepsTheTable) {
     };
     for (const Case& c : cases) {
         WorkFolder folder;
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         ASSERT_TRUE(LoadFrom(folder, "kept 5\n", board));
         c.spoil(folder);
@@ -156,7 +157,7 @@ TEST(LeaderBoardLoad, AnyBytesGiveATableThatSavesAndReadsBackTheSame) {
             byte = random() % 4 == 0 ? static_cast<char>(random() % 256)
                                      : alphabet[random() % sizeof alphabet];
         WorkFolder folder;
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         ASSERT_TRUE(LoadFrom(folder, content, board)) << "round " << round;
         Rows expected;
@@ -174,7 +175,7 @@ TEST(LeaderBoardLoad, AnyBytesGiveATableThatSavesAndReadsBackTheSame) {
 
 TEST(LeaderBoardSave, WritesNamesAndScoresOfTheFilledSlotsOnly) {
     WorkFolder folder;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     LeaderBoard board(&engine);
     ASSERT_TRUE(LoadFrom(folder, "a -5 b 7 c 0", board));
     EXPECT_TRUE(board.Save());
@@ -184,7 +185,7 @@ TEST(LeaderBoardSave, WritesNamesAndScoresOfTheFilledSlotsOnly) {
 
 TEST(LeaderBoardSave, WritesEveryNameAsOneWordSoThePairsStayInStep) {
     WorkFolder folder;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     LeaderBoard board(&engine);
     testing::internal::CaptureStdout();
     board.Load();  // no file yet
@@ -225,7 +226,7 @@ TEST(LeaderBoardSave, FailsWithItsMessageWhenTheFileCannotBeWrittenAndTheTableKe
     };
     for (const Case& c : cases) {
         WorkFolder folder;
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         ASSERT_TRUE(LoadFrom(folder, "old\n5\nolder\n3\n", board)) << c.what;
         board.SortOnce();
@@ -261,7 +262,7 @@ TEST(LeaderBoardSubmit, EntersTheScoreIntoTheTableAsTheFileHoldsItNow) {
     };
     for (const Case& c : cases) {
         WorkFolder folder;
-        BaseEngine engine(6);
+        BareGameEngine engine;
         LeaderBoard board(&engine);
         ASSERT_TRUE(LoadFrom(folder, "a\n50\nb\n30\n", board)) << c.what;
         board.SortOnce();
@@ -283,7 +284,7 @@ TEST(LeaderBoardSubmit, EntersTheScoreIntoTheTableAsTheFileHoldsItNow) {
 TEST(LeaderBoardSubmit, TwoTablesReadAtTheSameTimeKeepEachOthersScores) {
     WorkFolder folder;
     folder.WriteFile(LeaderBoard::FileName, "a\n50\n");
-    BaseEngine engine(6);
+    BareGameEngine engine;
     LeaderBoard first(&engine);
     LeaderBoard second(&engine);
     ASSERT_TRUE(first.Load());
@@ -304,7 +305,7 @@ TEST(LeaderBoardSubmit, TwoTablesReadAtTheSameTimeKeepEachOthersScores) {
 
 TEST(LeaderBoardFile, UsesThePathItIsGivenInEveryMessageAndForEveryFile) {
     WorkFolder folder;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     fs::create_directories("data/scores");
     LeaderBoard board(&engine, "data/scores/table");
     EXPECT_EQ(board.GetFilePath(), "data/scores/table");
@@ -349,7 +350,7 @@ TEST(LeaderBoardSubmit, ALockHeldElsewhereIsReportedAndTheScoreStillSaved) {
     ASSERT_EQ(read(locked[0], &said, 1), 1);
     ASSERT_EQ(said, 'y');
 
-    BaseEngine engine(6);
+    BareGameEngine engine;
     LeaderBoard board(&engine);
     ASSERT_TRUE(board.Load());
     board.SetLockWait(50);

@@ -1,6 +1,7 @@
 // The score table: its box, the order of equal scores, entering a score and drawing the rows.
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
+#include "../support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ struct LoadedBoard {
         folder.WriteFile(LeaderBoard::FileName, content);
         EXPECT_TRUE(board.Load());
     }
-    BaseEngine engine{6};
+    BareGameEngine engine;
     LeaderBoard board{&engine};
 };
 
@@ -50,7 +51,7 @@ void Backdate(const char* path) {
 }  // namespace
 
 TEST(LeaderBoard, StartsWithTenEmptySlotsInItsBox) {
-    BaseEngine engine(6);
+    BareGameEngine engine;
     engine.screenWidth = 450;
     engine.screenHeight = 640;
     const LeaderBoard board(&engine);
@@ -156,7 +157,7 @@ TEST(LeaderBoardSubmit, ReplacesTheLastEntryWhenEqualAndIgnoresALowerScore) {
 
 TEST(LeaderBoardSubmit, CreatesTheFileWhenThereIsNone) {
     WorkFolder folder;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     LeaderBoard board(&engine);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(board.Load());
@@ -177,7 +178,7 @@ TEST(LeaderBoard, GetBestSortsFirst) {
 }
 
 TEST(LeaderBoard, AdvanceAsksForNothing) {
-    BaseEngine engine(6);
+    BareGameEngine engine;
     LeaderBoard board(&engine);
     engine.redrawPending = false;
     board.Advance(10);
@@ -211,7 +212,7 @@ TEST(LeaderBoardRows, FormatRankNameAndScore) {
 
 TEST(LeaderBoardDraw, DrawsTheSortedRowsAtTheirPlacesInTheRowColour) {
     WorkFolder folder;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     ASSERT_TRUE(scoretest::StartWithFont(folder, engine)) << "no TrueType font to draw with";
     folder.WriteFile(LeaderBoard::FileName, "bob 7\ntrund 1234\n");  // not in order
     LeaderBoard board(&engine);

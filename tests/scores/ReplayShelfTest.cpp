@@ -2,6 +2,7 @@
 #include "scores/ReplayShelf.h"
 #include "ScoreTestSupport.h"
 #include "../support/WorkFolder.h"
+#include "../support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ std::string FileOf(const ReplayFolder::Stored& stored) {
 // of entries not in the table, and rows beyond their files, pair with nothing.
 TEST(ReplayShelf, PairsEachRowWithTheFileOfItsEntryNewestFirst) {
     WorkFolder work;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     ASSERT_TRUE(scoretest::StartWithFont(work, engine));
     work.WriteFile("assets/high_scores.txt", "a\n50\nb\n40\na\n50\n--\n30\na\n50\nc\n20\n");
     const std::string newest = Put(work, "a", 50, "20261217T000003.000Z", -10);
@@ -77,7 +78,7 @@ TEST(ReplayShelf, PairsEachRowWithTheFileOfItsEntryNewestFirst) {
 // game keeping its own) is never touched; a failed keep removes nothing.
 TEST(ReplayShelf, RemovesOnlyTheReplaysOfEntriesNoLongerInTheTable) {
     WorkFolder work;
-    BaseEngine engine(6);
+    BareGameEngine engine;
     ASSERT_TRUE(scoretest::StartWithFont(work, engine));
     work.WriteFile("assets/high_scores.txt", "a\n50\nb\n40\n");
     const std::string aOld = Put(work, "a", 50, "20261217T000001.000Z", -100);

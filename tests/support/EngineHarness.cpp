@@ -1,11 +1,16 @@
 // Engine start-up and pixel reading for tests.
 #include "EngineHarness.h"
 
+#include "game/GameFiles.h"
+
 #include <cstdlib>
 
 namespace harness {
 
 int StartEngine(BaseEngine& engine, int width, int height) {
+    // An engine whose data folder names no files gets the game's, as the game gives its own.
+    if (engine.GetDataFolder().GetNames().scoreFile.empty())
+        engine.SetDataFolder(GameFiles::WorkingFolder());
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     return engine.Start("El Trundlebeak", width, height, nullptr, 16);

@@ -9,7 +9,8 @@
 namespace harness {
 
 // Selects the dummy video and audio drivers (unless others are set) and starts the engine with
-// a 450 x 640 window and no default font. Returns Start's result.
+// a 450 x 640 window and no default font; an engine whose data folder names no files is given the
+// game's (assets/ below the working folder). Returns Start's result.
 int StartEngine(BaseEngine& engine, int width = 450, int height = 640);
 
 // The 0xRRGGBB value of a pixel of a 32-bit surface (the screen when null).
