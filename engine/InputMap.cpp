@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int KindKeyboard = 0;
+// The kind of a source in its top bits; kind 0 is the keyboard's (KeyboardSource).
 constexpr int KindButton = 1;
 constexpr int KindDirection = 2;
 constexpr int HatControl = 0;    // hat 0's directions
