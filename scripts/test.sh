@@ -90,8 +90,14 @@ stage "Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON >/dev/null
+# Assertions on and the game's code at -O1, as the sanitizers' authors advise: their checks hold
+# and the suite runs several times faster than unoptimised. The longest cases of the plain run
+# start first, so that none of them is left running alone at the end.
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+    -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
+mkdir -p "$root/build-asan/Testing/Temporary"
+cp "$root/build/Testing/Temporary/CTestCostData.txt" "$root/build-asan/Testing/Temporary/" 2>/dev/null || true
 (cd "$root/build-asan" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 600)
 
 stage "Benchmarks (one short run as a smoke test)"
@@ -126,29 +132,55 @@ cmake --build "$root/build-fuzz" -j"$jobs"
 fuzz_scratch="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 scratch_folders+=("$fuzz_scratch")
 mkdir -p "$root/build-fuzz/findings"
-for fuzzer in high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer replay_file_fuzzer; do
-    echo "-- $fuzzer for $fuzz_seconds s"
-    mkdir -p "$fuzz_scratch/$fuzzer"
-    cp "$root/fuzz/corpus/$fuzzer/"* "$fuzz_scratch/$fuzzer/"
+# One fuzzer runs on one core: they run as many at a time as there are cores.
+fuzz() {
+    local fuzzer="$1"
+    mkdir -p "$fuzz_scratch/$fuzzer/corpus" "$fuzz_scratch/$fuzzer/work"
+    cp "$root/fuzz/corpus/$fuzzer/"* "$fuzz_scratch/$fuzzer/corpus/"
     # The game's console chatter is dropped (-close_fd_mask=1); its working folders go to scratch.
-    if ! (cd "$fuzz_scratch" && TMPDIR="$fuzz_scratch" "$root/build-fuzz/$fuzzer" \
-            -max_total_time="$fuzz_seconds" -close_fd_mask=1 -print_final_stats=1 \
-            -artifact_prefix="$root/build-fuzz/findings/$fuzzer-" "$fuzz_scratch/$fuzzer" \
-            >"$fuzz_scratch/$fuzzer.log" 2>&1); then
-        tail -n 60 "$fuzz_scratch/$fuzzer.log"
-        echo "$fuzzer found a fault; the input is in $root/build-fuzz/findings/" >&2
-        exit 1
-    fi
-    grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' \
-        "$fuzz_scratch/$fuzzer.log"
+    (cd "$fuzz_scratch/$fuzzer/work" && TMPDIR="$fuzz_scratch/$fuzzer/work" "$root/build-fuzz/$fuzzer" \
+        -max_total_time="$fuzz_seconds" -close_fd_mask=1 -print_final_stats=1 \
+        -artifact_prefix="$root/build-fuzz/findings/$fuzzer-" "$fuzz_scratch/$fuzzer/corpus" \
+        >"$fuzz_scratch/$fuzzer.log" 2>&1)
+}
+fuzzers=(high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer replay_file_fuzzer)
+for ((first = 0; first < ${#fuzzers[@]}; first += jobs)); do
+    batch=("${fuzzers[@]:first:jobs}")
+    echo "-- ${batch[*]} for $fuzz_seconds s"
+    pids=()
+    for fuzzer in "${batch[@]}"; do
+        fuzz "$fuzzer" &
+        pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+        fuzzer="${batch[$i]}"
+        if ! wait "${pids[$i]}"; then
+            tail -n 60 "$fuzz_scratch/$fuzzer.log"
+            echo "$fuzzer found a fault; the input is in $root/build-fuzz/findings/" >&2
+            exit 1
+        fi
+        echo "-- $fuzzer"
+        grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' \
+            "$fuzz_scratch/$fuzzer.log"
+    done
 done
 
 stage "Long play"
-echo "-- 500 games"
-"$root/build/trundle_longplay" 500
-echo "-- long play under AddressSanitizer and LeakSanitizer: 500 games"
+# The plain and the sanitizer long play side by side, each on a core of its own; each one's
+# report is printed as it ends.
+longplay_log="$(mktemp)"
+scratch_folders+=("$longplay_log")
+echo "-- 500 games, and 500 more under AddressSanitizer and LeakSanitizer"
+"$root/build/trundle_longplay" 500 >"$longplay_log" 2>&1 &
+plain_pid=$!
 # Without the quarantine freed blocks are reused at once, so the resident memory is the game's.
-ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=0" "$root/build-asan/trundle_longplay" 500
+asan_status=0
+ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=0" "$root/build-asan/trundle_longplay" 500 || asan_status=$?
+plain_status=0
+wait "$plain_pid" || plain_status=$?
+echo "-- the plain build's 500 games:"
+cat "$longplay_log"
+[ "$asan_status" -eq 0 ] && [ "$plain_status" -eq 0 ]
 echo "-- long play under valgrind: 20 games"
 valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite,indirect --error-exitcode=1 \
     "$root/build/trundle_longplay" 20

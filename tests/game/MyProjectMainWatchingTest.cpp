@@ -17,6 +17,7 @@ namespace {
 
 std::vector<uint32_t> Window(const TestGame& game) {
     std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(game.screenWidth) * static_cast<size_t>(game.screenHeight));
     for (int y = 0; y < game.screenHeight; ++y)
         for (int x = 0; x < game.screenWidth; ++x)
             pixels.push_back(harness::PixelAt(game, x, y));
