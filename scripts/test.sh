@@ -155,6 +155,7 @@ for ((first = 0; first < ${#fuzzers[@]}; first += jobs)); do
     for i in "${!batch[@]}"; do
         fuzzer="${batch[$i]}"
         if ! wait "${pids[$i]}"; then
+            kill "${pids[@]}" 2>/dev/null || true
             tail -n 60 "$fuzz_scratch/$fuzzer.log"
             echo "$fuzzer found a fault; the input is in $root/build-fuzz/findings/" >&2
             exit 1
