@@ -4,7 +4,10 @@
 // On SDL's dummy video and audio drivers, in a temporary working folder holding a copy of the
 // game's pictures, sounds and font, one game object with its sound open plays `games` games: menu, play, pause, menu; every tenth game is played
 // until it is lost, a name is typed and saved and the table is shown. The resident memory (VmRSS)
-// is read after game 50 (or the last game, when fewer are played) and after the last one.
+// is read after game 50 (or the last game, when fewer are played) and after the last one. Under
+// AddressSanitizer the heap the game holds, as the sanitizer's allocator counts it, is compared
+// instead: there resident memory also holds the sanitizer's own records (a stack trace for every
+// place that allocated, shadow pages), which vary by up to a MiB from run to run on their own.
 // Exit status: 0 when the memory grew by at most 1 MiB between the two readings, 1 when it grew
 // more, 2 when the game did not go where the keys should have taken it, 3 when it could not start.
 // The game's own console chatter is dropped; the figures go to standard output.
@@ -17,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,12 +28,19 @@
 #include <memory>
 #include <string>
 
+// The sanitizer's count of the bytes allocated and not yet freed; only there under AddressSanitizer.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
 
 constexpr int WarmUpGames = 50;        // memory is compared from the end of this game on
 constexpr long GrowthLimitKb = 1024;   // 1 MiB
 constexpr int PlayPasses = 30;         // passes of play in a short game, 10 ms of game time each
 constexpr int LosePassLimit = 20000;   // a game played to its end must be lost within this
+
+bool UnderAddressSanitizer() {
+    return __sanitizer_get_current_allocated_bytes != nullptr;
+}
 
 // Resident memory of this process in kB, from /proc/self/status; -1 when it cannot be read.
 long ResidentKb() {
@@ -39,6 +50,13 @@ long ResidentKb() {
         if (line.rfind("VmRSS:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+// The memory compared: the heap held under AddressSanitizer, else the resident memory; in kB.
+long MeasuredKb() {
+    if (UnderAddressSanitizer())
+        return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+    return ResidentKb();
 }
 
 using harness::PushKey;
@@ -117,9 +135,9 @@ public:
 
     bool Failed() const { return !failure.empty(); }
     const std::string& Failure() const { return failure; }
-    long RssAfterWarmUp() const { return rssAfterWarmUp; }
+    long HeldAfterWarmUp() const { return heldAfterWarmUp; }
     int WarmUpGame() const { return warmUpGame; }
-    long RssAtEnd() const { return rssAtEnd; }
+    long HeldAtEnd() const { return heldAtEnd; }
     int Passes() const { return passes; }
     int SavedGames() const { return savedGames; }
 
@@ -161,11 +179,11 @@ private:
     void Measure() {
         const int warmUp = gameCount < WarmUpGames ? gameCount : WarmUpGames;
         if (gameNumber == warmUp) {
-            rssAfterWarmUp = ResidentKb();
+            heldAfterWarmUp = MeasuredKb();
             warmUpGame = gameNumber;
         }
         if (gameNumber == gameCount)
-            rssAtEnd = ResidentKb();
+            heldAtEnd = MeasuredKb();
     }
 
     bool Expect(GameState state, const char* where) {
@@ -190,9 +208,9 @@ private:
     int phaseStart = 0;  // pass at which the current phase began
     int passes = 0;
     int savedGames = 0;
-    long rssAfterWarmUp = -1;
+    long heldAfterWarmUp = -1;
     int warmUpGame = 0;
-    long rssAtEnd = -1;
+    long heldAtEnd = -1;
     std::string failure;
 };
 
@@ -253,15 +271,16 @@ int main(int argc, char* argv[]) {
                          script.Failed() ? script.Failure().c_str() : "-", result);
             status = 2;
         } else {
-            const long growth = script.RssAtEnd() - script.RssAfterWarmUp();
+            const long growth = script.HeldAtEnd() - script.HeldAfterWarmUp();
             std::fprintf(report, "long play: %d games, %d of them saved, %d passes\n", games,
                          script.SavedGames(), script.Passes());
-            std::fprintf(report, "VmRSS after game %d: %ld kB\n", script.WarmUpGame(),
-                         script.RssAfterWarmUp());
-            std::fprintf(report, "VmRSS after game %d: %ld kB\n", games, script.RssAtEnd());
+            const char* measured = UnderAddressSanitizer() ? "heap held" : "VmRSS";
+            std::fprintf(report, "%s after game %d: %ld kB\n", measured, script.WarmUpGame(),
+                         script.HeldAfterWarmUp());
+            std::fprintf(report, "%s after game %d: %ld kB\n", measured, games, script.HeldAtEnd());
             std::fprintf(report, "growth: %ld kB (limit %ld kB)\n", growth, GrowthLimitKb);
-            if (script.RssAfterWarmUp() < 0 || script.RssAtEnd() < 0) {
-                std::fprintf(report, "VmRSS could not be read\n");
+            if (script.HeldAfterWarmUp() < 0 || script.HeldAtEnd() < 0) {
+                std::fprintf(report, "%s could not be read\n", measured);
                 status = 2;
             } else if (growth > GrowthLimitKb) {
                 std::fprintf(report, "memory grew by more than %ld kB\n", GrowthLimitKb);
