@@ -73,10 +73,8 @@ std::string DataFolder::PlayerFolder(const char* variable, const char* inHome, c
 }
 
 DataFolder::DataFolder(Names fileNames) : names(std::move(fileNames)) {
-    if (!names.scoreFile.empty()) {
-        const std::string file = folder + "/" + names.scoreFile;
-        scores = {file, file, ""};
-    }
+    if (!names.scoreFile.empty())
+        scores = Named(names.scoreFile);
 }
 
 DataFolder::DataFolder(Names fileNames, std::string dataFolder, Origin foundBy, File scoreFile)
