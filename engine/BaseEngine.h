@@ -69,6 +69,11 @@ public:
     // until the next step is due, for a few milliseconds at most, or not at all when an event
     // is waiting.
     int Run();
+    // One pass of that loop, without the wait: reads the tick time and every waiting event,
+    // steps, draws what changed. False when the loop is over (a quit request, or exitCode no
+    // longer -1), also when it was over before the call, which then does nothing. For a host
+    // that calls the engine pass by pass (a browser page's frame callback) instead of Run.
+    bool RunPass();
     // Calls OnShutdown, closes the pads and frees the key table.
     void Shutdown();
 
