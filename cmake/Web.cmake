@@ -16,9 +16,11 @@ target_compile_options(trundle_web_platform INTERFACE
 
 trundle_layer(engine trundle_web_platform)
 file(GLOB TRUNDLE_WEB_ENGINE CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/web/*.cpp")
-# The desktop's window placement talks to the window system; the page's places nothing.
+# The desktop's window placement talks to the window system, and its pads number their buttons
+# as its SDL library does; the page has files of its own for both (engine/web/*Web.cpp).
 get_target_property(engine_sources trundle_engine SOURCES)
-list(REMOVE_ITEM engine_sources "${PROJECT_SOURCE_DIR}/engine/WindowPlacement.cpp")
+list(REMOVE_ITEM engine_sources "${PROJECT_SOURCE_DIR}/engine/WindowPlacement.cpp"
+  "${PROJECT_SOURCE_DIR}/engine/GamePadsOrder.cpp")
 set_target_properties(trundle_engine PROPERTIES SOURCES "${engine_sources};${TRUNDLE_WEB_ENGINE}")
 trundle_layer(objects trundle_engine)
 trundle_layer(scores trundle_engine)

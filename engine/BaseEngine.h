@@ -121,6 +121,12 @@ public:
     // Whether Start opens the pads (it does unless told not to before it, as for a run without
     // a player, whose standard output must hold its results alone).
     void UsePads(bool use) { padsWanted = use; }
+    // Opens the pads again, when pads are used: for a host whose pads appear only later (a
+    // browser shows a page its pads once a button of theirs is pressed).
+    void ReopenPads() {
+        if (padsWanted && keyTable)
+            pads.Open();
+    }
 
     // --- The objects drawn and advanced, in drawing order ---
     // Lists the objects of the current state. They are borrowed: their owner keeps them alive

@@ -21,6 +21,12 @@ EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event,
     return EM_FALSE;
 }
 
+EM_BOOL OnPadConnected(int /*type*/, const EmscriptenGamepadEvent* /*event*/, void* /*data*/) {
+    if (running != nullptr)
+        running->ReopenPads();
+    return EM_FALSE;
+}
+
 }  // namespace
 
 void WebMainLoop::Start(BaseEngine& engine, std::function<void()> over) {
@@ -28,6 +34,7 @@ void WebMainLoop::Start(BaseEngine& engine, std::function<void()> over) {
     whenOver = std::move(over);
     engine.SetTickSource([] { return pacer.Tick(); });
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, OnPadConnected);
     // 0 frames per second: at the browser's display rate (requestAnimationFrame); no simulated
     // infinite loop, so the caller returns and its objects live on where it keeps them.
     emscripten_set_main_loop(Frame, 0, 0);

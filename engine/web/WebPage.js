@@ -59,6 +59,11 @@
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
+    // The browser lists empty pad slots as null, which SDL's emulation counts as pads.
+    var listPads = SDL.getGamepads;
+    SDL.getGamepads = function() {
+      return Array.prototype.map.call(listPads() || [], function(pad) { return pad || undefined; });
+    };
     if (!FS.analyzePath(home).exists) FS.mkdirTree(home);
     FS.mount(IDBFS, {}, home);
     addRunDependency('trundlebeak-files');
@@ -83,8 +88,13 @@
   };
 
   // The moment the first frame reached the canvas (ms since the page's navigation started).
+  // The first frame's pixels are kept for whoever compares them (the page's tests).
   Module['onFrameShown'] = function() {
-    if (Module['firstFrameAt'] === undefined) Module['firstFrameAt'] = performance.now();
+    if (Module['firstFrameAt'] === undefined) {
+      Module['firstFrameAt'] = performance.now();
+      var canvas = Module['canvas'];
+      Module['firstFrame'] = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    }
     Module['framesShown'] = (Module['framesShown'] || 0) + 1;
   };
   Module['onExit'] = function(status) { Module['exitStatus'] = status; };
