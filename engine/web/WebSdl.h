@@ -25,8 +25,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-// Missing from the browser's C library: a rename that never replaces (always refused as
-// unsupported, so callers fall back to a plain rename) and random bytes from the page's crypto.
+// Missing from the browser's C library (engine/web/WebSystem.cpp): a rename that never replaces
+// and random bytes from the page's crypto.
 int renameat2(int oldFolder, const char* oldPath, int newFolder, const char* newPath, unsigned int flags);
 ssize_t getrandom(void* buffer, size_t length, unsigned int flags);
 #ifdef __cplusplus

@@ -242,8 +242,9 @@ EM_JS(void, trundle_put_frame, (const Uint8* bytes, int width, int height), {
     if (Module['onFrameShown']) Module['onFrameShown']();
 });
 
-EM_JS(void, trundle_request_full_screen, (), {
-    if (Module['requestFullScreen']) Module['requestFullScreen']();
+EM_JS(void, trundle_full_screen, (int wanted), {
+    if (wanted && Module['requestFullScreen']) Module['requestFullScreen']();
+    if (!wanted && document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
 });
 
 void WebScreen::ShowIfChanged() {
@@ -510,8 +511,7 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int /*depth*/, Uint32 flags
     }
     screenSurface->flags = (screenSurface->flags & ~static_cast<Uint32>(SDL_FULLSCREEN)) | (flags & SDL_FULLSCREEN);
     trundle_size_canvas(width, height);
-    if ((flags & SDL_FULLSCREEN) != 0)
-        trundle_request_full_screen();
+    trundle_full_screen((flags & SDL_FULLSCREEN) != 0 ? 1 : 0);
     WebScreen::MarkChanged();
     return screenSurface;
 }
