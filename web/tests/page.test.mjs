@@ -148,3 +148,20 @@ test('a game played with keys keeps its score in the browser\'s storage across a
   await again.page.close();
   await context.close();
 });
+
+test('a file one tab saves reaches the other tab of the same browser before it saves its own', async () => {
+  const context = await browser.createBrowserContext();
+  const first = await openPage('', context);
+  const second = await openPage('', context);
+  for (const { page } of [first, second])
+    await waitInPage(page, () => typeof Module !== 'undefined' && Module.calledRun === true, 30000, 'the page');
+  // A save in the first tab, as the game makes one: a file written and closed in the home folder.
+  await first.page.evaluate(() => FS.writeFile('/home/web_user/from-the-first-tab.txt', 'kept'));
+  await waitInPage(second.page, () => FS.analyzePath('/home/web_user/from-the-first-tab.txt').exists, 10000,
+                   'the other tab to read the save in');
+  const seen = await second.page.evaluate(() => FS.readFile('/home/web_user/from-the-first-tab.txt', { encoding: 'utf8' }));
+  assert.equal(seen, 'kept');
+  await first.page.close();
+  await second.page.close();
+  await context.close();
+});
