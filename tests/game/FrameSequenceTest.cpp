@@ -252,6 +252,11 @@ struct SoundCase {
     SoundSetUp setUp;
 };
 
+// The case as the test list shows it.
+void PrintTo(const SoundCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FrameSequenceSound : public testing::TestWithParam<SoundCase> {};
 
 }  // namespace
