@@ -4,8 +4,9 @@
 # distributions ship it), the real-window tests under Xvfb among them, the check of the sounds,
 # the install, the Debian package and its reproducibility, the same tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of the benchmarks, then fuzzing and
-# long play. Four builds in all: the plain one (gcc, with the benchmarks), the sanitizer one
-# (clang, which also makes the fuzzers), and the game alone twice over for the package checks.
+# long play. Three builds in all: the plain one (gcc, with the benchmarks), the sanitizer one
+# (clang, which also makes the fuzzers), and the game alone in another folder for the package's
+# reproducibility.
 # Prints how long each stage took. Safe to run again.
 #
 #   scripts/test.sh            everything
