@@ -72,8 +72,9 @@ fi
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRUNDLE_TESTS=ON -DTRUNDLE_BENCH="$bench" >/dev/null
 cmake --build "$root/build" -j"$jobs"
 # ctest starts the cases it has measured as longest first; a fresh build folder has measured
-# nothing yet and takes the times kept in the tree (tests/ctest-costs.txt, seconds on this
-# two-core machine), so that no long case is left running alone at the end.
+# nothing yet and takes the times kept in the tree (tests/ctest-costs.txt: the 30 longest cases,
+# in seconds, of a run on this two-core machine beside other builds; their order is what counts),
+# so that no long case is left running alone at the end.
 mkdir -p "$root/build/Testing/Temporary"
 if [ ! -f "$root/build/Testing/Temporary/CTestCostData.txt" ]; then
     cp "$root/tests/ctest-costs.txt" "$root/build/Testing/Temporary/CTestCostData.txt"
