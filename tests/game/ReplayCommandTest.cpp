@@ -292,9 +292,17 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
     const std::vector<std::string> command{TRUNDLE_PROGRAM, "--replay", replay, "--data-dir",
                                            folder.Path() + "/assets"};
     const std::vector<std::string> environment{"TRUNDLEBEAK_DATA_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
+    // The one stopped by Esc is the longest game a replay may hold (no key pressed, the hero
+    // bouncing on): it cannot end by itself before the key comes, however slowly a busy machine
+    // takes the screenshots and starts xdotool, while the game plays on in real time.
+    folder.WriteFile("endless.replay", "trundlebeak replay\nversion 1\nseed 2\nstart 0\nend " +
+                                           std::to_string(Replay::MaxGameTime) +
+                                           "\nname x\nscore 0\nlevel 1\nevents 0\n");
+    std::vector<std::string> stoppedCommand = command;
+    stoppedCommand[2] = folder.Path() + "/endless.replay";
 
     {
-        const pid_t pid = display.Launch(command, folder.Path(), folder.Path() + "/stopped.txt", environment);
+        const pid_t pid = display.Launch(stoppedCommand, folder.Path(), folder.Path() + "/stopped.txt", environment);
         ASSERT_GT(pid, 0);
         const std::string window = display.WaitForWindow("El Trundlebeak", 20000);
         ASSERT_FALSE(window.empty()) << ReadWhole(folder.Path() + "/stopped.txt");
@@ -319,7 +327,7 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
             waitpid(pid, nullptr, 0);
         }
         EXPECT_EQ(status, 3) << ReadWhole(folder.Path() + "/stopped.txt");
-        EXPECT_NE(ReadWhole(folder.Path() + "/stopped.txt").find("short.replay: stopped before its end\n"),
+        EXPECT_NE(ReadWhole(folder.Path() + "/stopped.txt").find("endless.replay: stopped before its end\n"),
                   std::string::npos);
     }
     {
