@@ -155,13 +155,6 @@ void BaseEngine::LoadWindowIcon() {
 }
 
 int BaseEngine::Run() {
-    QuitSignals::SetLoopRunning(true);
-    const int result = RunLoop();
-    QuitSignals::SetLoopRunning(false);
-    return result;
-}
-
-int BaseEngine::RunLoop() {
     while (exitCode == -1) {
         if (QuitSignals::QuitRequested())
             return 0;  // a signal asked the game to end: as when its window is closed

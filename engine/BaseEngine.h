@@ -71,7 +71,8 @@ public:
     // (each failure with its message on standard error). Full screen chosen on a screen that
     // cannot show it opens a window instead, said on one line of standard error.
     int Start(const char* caption, int width, int height, const char* fontPath, int fontSize);
-    // The main loop, until a quit request or exitCode changes. Returns 0. Each pass reads the
+    // The main loop, until a quit request (a window closed, or a signal: see QuitSignals) or
+    // exitCode changes. Returns 0. Each pass reads the
     // tick time and every waiting event, steps, draws what changed, then waits for more work:
     // until the next step is due, for a few milliseconds at most, or not at all when an event
     // is waiting.
@@ -225,8 +226,6 @@ private:
     void ShowInWindow(SDL_Rect* areas, int count);
     // Sets the key table from the presses and releases and calls the key hooks, in order.
     void DeliverKeys(const InputMap::Changes& changes);
-    // The main loop of Run, which marks the time it runs for the quit signals.
-    int RunLoop();
     // The window Start opens: as chosen, or, when full screen was chosen and cannot be shown, a
     // window that fits, said on one line of standard error. Null when neither opens.
     SDL_Surface* OpenFirstWindow();

@@ -5,17 +5,17 @@
 
 namespace {
 
-volatile std::sig_atomic_t loopRunning = 0;
 volatile std::sig_atomic_t quitRequested = 0;
 
 constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void OnEndingSignal(int number) {
-    if (loopRunning != 0) {
+    if (quitRequested == 0) {
         quitRequested = 1;
         return;
     }
-    // Ended by the signal itself, as with no handler: its default action, raised again.
+    // Asked twice: ended by the signal itself, as with no handler (its default action, raised
+    // again; it arrives once this handler returns).
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
     sigemptyset(&plain.sa_mask);
@@ -32,12 +32,6 @@ void QuitSignals::Install() {
     action.sa_flags = 0;  // no SA_RESTART: a call blocked when the signal comes gives way
     for (const int number : EndingSignals)
         sigaction(number, &action, nullptr);
-}
-
-void QuitSignals::SetLoopRunning(bool running) {
-    if (running)
-        quitRequested = 0;
-    loopRunning = running ? 1 : 0;
 }
 
 bool QuitSignals::QuitRequested() {

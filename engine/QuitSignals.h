@@ -1,20 +1,17 @@
-// The signals that end the game (SIGTERM, SIGINT, SIGHUP): at once during the start, as a quit request once the main loop runs.
+// The signals that end the game (SIGTERM, SIGINT, SIGHUP): a quit request at any moment, and a second one ends it at once.
 #pragma once
 
-// Before the main loop runs (while the window, fonts, pictures and sounds are being opened) a
-// signal that ends a program ends this one at once, as it would with no handler at all: nothing
-// of the player's is being written then that a safe write would not keep whole. Once the loop
-// runs, the same signal is a quit request the loop sees on its next pass, so that the game ends
-// as it does when its window is closed. Installed before SDL starts, these handlers are the ones
-// SDL keeps (it installs its own only where a signal still has the default action); they do not
-// restart an interrupted call, so a blocking one gives way at once.
+// The first of these signals is a quit request, whenever it comes: the main loop ends on its
+// next pass, or before its first when the request came during the start (which, reading every
+// file without blocking, never waits for anything it could wait on forever; a call that blocks
+// anyway is interrupted, as the handler does not restart it), so the game ends as when its window
+// is closed. A second signal before the game has ended ends the process at once, as the signal
+// would with no handler. Installed before SDL starts, these handlers are the ones SDL keeps (it
+// installs its own only where a signal still has the default action).
 class QuitSignals {
 public:
     // Takes over SIGTERM, SIGINT and SIGHUP for this process. Called once at the program's start.
     static void Install();
-    // Whether a signal arriving now is a quit request (true, while the main loop runs) or ends
-    // the process at once (false, the default).
-    static void SetLoopRunning(bool running);
-    // A quit request came since the loop began to run.
+    // A quit request came.
     static bool QuitRequested();
 };

@@ -13,7 +13,7 @@
 int main(int argc, char* argv[]) {
     // A file size limit makes a save fail and say so, rather than end the game.
     SafeFileWriter::IgnoreSizeLimitSignal();
-    // SIGTERM and its kind end the start at once and are a quit request once the game runs.
+    // SIGTERM and its kind are a quit request, during the start too; a second ends it at once.
     QuitSignals::Install();
     GameCommandLine commandLine;
     // --help, --version or a command line it cannot follow: it has printed why, and no window opens.
@@ -41,7 +41,8 @@ int main(int argc, char* argv[]) {
         const int started = game.Start("El Trundlebeak", 450, 640, nullptr, 16);
         if (started != 0)
             return started;
-        game.OpenSound();
+        if (!QuitSignals::QuitRequested())
+            game.OpenSound();  // not when a signal already asked the game to end
         result = game.Run();
         game.Shutdown();
     }  // the game is destroyed here: its sound closed, its objects freed and its fonts closed

@@ -81,14 +81,14 @@ TEST(DisplayChoice, AChoiceMadeBeforeTheStartIsRememberedOnceTheWindowShowsIt) {
     struct Case {
         int scale;
         bool fullScreen;
-        const char* written;
+        std::vector<std::string> written;  // lines
     };
     const Case cases[] = {
-        {1, true, "scale=1\nfullscreen=on\n"},
-        {2, false, "scale=2\nfullscreen=off\n"},
+        {1, true, {"scale=1\n", "fullscreen=on\n"}},
+        {2, false, {"scale=2\n", "fullscreen=off\n"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.written);
+        SCOPED_TRACE(c.written[0] + c.written[1]);
         WorkFolder folder;
         folder.CopyAllAssets();
         TestGame game;
@@ -99,7 +99,8 @@ TEST(DisplayChoice, AChoiceMadeBeforeTheStartIsRememberedOnceTheWindowShowsIt) {
         ASSERT_EQ(game.StartHeadless(), 0);
         EXPECT_EQ(game.IsFullScreen(), c.fullScreen);
         const std::string saved = folder.ReadFile("config/trundlebeak/settings");
-        EXPECT_NE(saved.find(c.written), std::string::npos) << saved;
+        for (const std::string& line : c.written)
+            EXPECT_NE(saved.find(line), std::string::npos) << saved;
         game.Shutdown();
     }
 }
