@@ -24,9 +24,9 @@ public:
     // start. False when the program is to end with GetExitStatus(): 0 after --help (the usage on
     // `out`) or --version (the name and version on `out`), both of which end the reading at once;
     // 2 after an unknown option or other argument, an option without its argument or with one it
-    // takes none, --fullscreen with --window, --headless without --replay (the reason, then the usage, on `err`), or a data
-    // folder given that does not exist or is no folder (the reason on `err`). Nothing is drawn
-    // or opened either way.
+    // takes none, --fullscreen with --window, --headless without --replay (the reason, then the
+    // usage, on `err`), or a data folder given that does not exist or is no folder (the reason on
+    // `err`). Nothing is drawn or opened either way.
     bool Read(int argc, const char* const argv[], const DataFolder::Surroundings& surroundings,
               std::ostream& out, std::ostream& err);
 
