@@ -46,6 +46,12 @@ public:
     virtual void OnFocusLost();
     virtual int PrepareGame();
     virtual void OnShutdown();
+    // A full-screen switch asked for with RequestFullScreenSwitch is due: by default the display
+    // goes from a window to full screen or back (SetDisplay).
+    virtual void OnFullScreenSwitch();
+    // Start has opened the window, as chosen or in its stead (see Start), and is about to
+    // prepare the game.
+    virtual void OnWindowOpened();
     virtual int CreateObjects();
     virtual void PaintBackground();
     // Runs at most once per 10 ms of tick time, never catching up on missed steps.
@@ -62,9 +68,11 @@ public:
     // --- Life cycle ---
     // Opens SDL, the fonts, the window, the background and the pads, then prepares the game.
     // Returns 0 on success, 1 when SDL cannot start, 2 when no video mode can be set
-    // (each failure with its message on standard error).
+    // (each failure with its message on standard error). Full screen chosen on a screen that
+    // cannot show it opens a window instead, said on one line of standard error.
     int Start(const char* caption, int width, int height, const char* fontPath, int fontSize);
-    // The main loop, until a quit request or exitCode changes. Returns 0. Each pass reads the
+    // The main loop, until a quit request (a window closed, or a signal: see QuitSignals) or
+    // exitCode changes. Returns 0. Each pass reads the
     // tick time and every waiting event, steps, draws what changed, then waits for more work:
     // until the next step is due, for a few milliseconds at most, or not at all when an event
     // is waiting.
@@ -83,6 +91,13 @@ public:
     int GetDisplayScale() const { return displayScale; }
     int GetShownScale() const { return window.GetScale(); }  // the whole factor the window uses
     bool IsFullScreen() const { return displayFullScreen; }
+    // Asks for a switch between window and full screen, made once this pass has read every
+    // waiting event (OnFullScreenSwitch): requests that arrived while the last switch was under
+    // way are merged, an even number of them making none, so that presses queued behind a slow
+    // change of video mode never replay one slow switch after another.
+    void RequestFullScreenSwitch() { fullScreenSwitchDue = !fullScreenSwitchDue; }
+    // Whether Start has opened the window (SetDisplay then changes it at once).
+    bool IsWindowOpen() const { return windowOpened; }
     // Full screen by whole factors only: sharper pixels, a smaller picture. From the next change
     // of window (set it before Start for the first).
     void SetFullScreenWholeFactors(bool only) { window.SetWholeFactorsOnly(only); }
@@ -211,6 +226,9 @@ private:
     void ShowInWindow(SDL_Rect* areas, int count);
     // Sets the key table from the presses and releases and calls the key hooks, in order.
     void DeliverKeys(const InputMap::Changes& changes);
+    // The window Start opens: as chosen, or, when full screen was chosen and cannot be shown, a
+    // window that fits, said on one line of standard error. Null when neither opens.
+    SDL_Surface* OpenFirstWindow();
     // Hands the icon file to SDL; must come before the first video mode.
     void LoadWindowIcon();
 
@@ -226,6 +244,7 @@ private:
     int displayScale = 1;
     bool displayFullScreen = false;
     bool windowOpened = false;  // Start opened the window: SetDisplay changes it from then on
+    bool fullScreenSwitchDue = false;  // see RequestFullScreenSwitch
     int windowX = 0;  // where the window was before full screen
     int windowY = 0;
     std::function<void(int)> waiter;

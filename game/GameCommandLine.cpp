@@ -36,6 +36,8 @@ GameCommandLine::GameCommandLine() {
                      return std::string();
                  }});
     options.Add({"--fullscreen", "", "start in full screen (F11 switches)", flag(fullScreenOption)});
+    options.Add({"--window", "", "start in a window, whatever the settings say, for this run only",
+                 flag(windowOption)});
     options.Add({"--mute", "", "start with the sound off, for this run only", flag(muteOption)});
     options.Add({"--replay", "FILE",
                  "play back the game kept in the replay FILE, print its score,\n"
@@ -80,6 +82,8 @@ bool GameCommandLine::Read(int argc, const char* const argv[], const DataFolder:
         return false;
     }
 
+    if (fullScreenOption && windowOption)
+        return Refuse(err, "options '--fullscreen' and '--window' ask for different displays: give one");
     if (headless && replayFile.empty())
         return Refuse(err, "option '--headless' needs --replay FILE");
 

@@ -83,7 +83,27 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
 }
 
 void MyProjectMain::ChooseDisplay(int scale, bool fullScreen) {
-    SetDisplay(scale, fullScreen);
+    const bool taken = SetDisplay(scale, fullScreen);
+    // Remembered only once the window shows it: a choice this screen cannot show (full screen
+    // on a screen smaller than the frame) must not lock the next start out.
+    displayChoiceDue = !IsWindowOpen();
+    wantedFullScreenChoice = fullScreen;
+    if (taken && IsWindowOpen() && IsFullScreen() == fullScreen)
+        RememberDisplay();
+}
+
+void MyProjectMain::OnFullScreenSwitch() {
+    ChooseDisplay(GetDisplayScale(), !IsFullScreen());
+}
+
+void MyProjectMain::OnWindowOpened() {
+    // A choice made before Start; Start fell back to a window when full screen could not be shown.
+    if (displayChoiceDue && IsFullScreen() == wantedFullScreenChoice)
+        RememberDisplay();
+    displayChoiceDue = false;
+}
+
+void MyProjectMain::RememberDisplay() {
     if (!settings)
         return;
     const bool changed = settings->Set(ScaleSetting, std::to_string(GetDisplayScale())) &&

@@ -106,7 +106,7 @@ TEST(GameCommandLine, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
     }
     // The usage names every option with its argument.
     for (const char* option : {"\n  --help ", "\n  --version ", "\n  --data-dir DIR ", "\n  --scores FILE ",
-                               "\n  --replay FILE ", "\n  --headless "})
+                               "\n  --replay FILE ", "\n  --headless ", "\n  --window ", "\n  --fullscreen "})
         EXPECT_NE(usage.find(option), std::string::npos) << option << " in\n" << usage;
 }
 
@@ -136,6 +136,8 @@ TEST(GameCommandLine, WhatItCannotFollowEndsWithStatusTwoAndTheReasonOnStandardE
         {{"--headless"}, "option '--headless' needs --replay FILE", true},
         {{"--headless", "--scores", "kept.txt"}, "option '--headless' needs --replay FILE", true},
         {{"--headless=yes", "--replay", "a.replay"}, "option '--headless' takes no argument", true},
+        {{"--fullscreen", "--window"}, "options '--fullscreen' and '--window' ask for different displays: give one", true},
+        {{"--window=yes"}, "option '--window' takes no argument", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -513,3 +513,50 @@ TEST(ProgramDisplay, FullScreenOnADisplaySmallerThanTheFrameIsRefusedAndTheWindo
     program.Key("q");
     EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
 }
+
+// The reproduction of a lock-out: on a screen smaller than the frame, --fullscreen used to write
+// fullscreen=on and then end with status 2, and every later start did the same. Now the start
+// with --fullscreen opens a window and says so once, writes nothing, and so does a start with
+// the settings remembering full screen from another screen; --window starts in a window on a
+// large screen whatever the settings say, and leaves them as they are.
+TEST(ProgramDisplay, AFullScreenTheScreenCannotShowNeverLocksTheGameOut) {
+    struct Case {
+        const char* what;
+        const char* screen;
+        std::vector<std::string> options;
+        const char* settings;  // before and, unchanged, after
+        bool toldOnce;         // "Full screen cannot be shown here" on one line
+    };
+    const Case cases[] = {
+        {"--fullscreen on 640 x 480", "640x480x24", {"--fullscreen"}, "", true},
+        {"remembered full screen on 640 x 480", "640x480x24", {}, "fullscreen=on\nscale=1\n", true},
+        {"--scale 1 with remembered full screen on 640 x 480", "640x480x24", {"--scale", "1"},
+         "fullscreen=on\nscale=1\n", true},
+        {"--window with remembered full screen on 1920 x 1080", "1920x1080x24", {"--window"},
+         "fullscreen=on\nscale=1\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        if (c.settings[0] != '\0')
+            folder.WriteFile("config/trundlebeak/settings", c.settings);
+        XvfbDisplay display(c.screen);
+        ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+        folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+        setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+        Program program(display, folder, c.options);
+        ASSERT_FALSE(program.window.empty()) << folder.ReadFile("out.txt");
+        EXPECT_TRUE(program.WaitForGeometry(450, 640)) << folder.ReadFile("out.txt");
+        program.Key("q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+        program.guard.pid = -1;
+        const std::string out = folder.ReadFile("out.txt");
+        size_t told = 0;
+        for (size_t at = out.find("Full screen cannot be shown here"); at != std::string::npos;
+             at = out.find("Full screen cannot be shown here", at + 1))
+            ++told;
+        EXPECT_EQ(told, c.toldOnce ? 1u : 0u) << out;
+        EXPECT_EQ(folder.ReadFile("config/trundlebeak/settings"), c.settings);
+    }
+}

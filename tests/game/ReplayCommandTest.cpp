@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,11 @@ TEST(CommittedReplays, PlayBackToTheirScoresInTheRealProgramAndReachWhatTheyWere
         const ProgramRun run = RunProgram({"--replay", path, "--headless", "--data-dir", folder.Path() + "/assets"},
                                           folder.Path());
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        // Standard output holds the outcome's three lines alone, for scripts to read; what the
+        // game says while it loads is on standard error, with no complaint among it.
+        EXPECT_TRUE(std::regex_match(run.out, std::regex("score -?[0-9]+\nlevel [0-9]+\nframe [0-9a-f]{16}\n")))
+            << run.out;
+        EXPECT_EQ(run.err.find("trundlebeak: "), std::string::npos) << run.err;
         EXPECT_EQ(ValueOf(run.out, "score"), std::to_string(replay.score));
         EXPECT_EQ(ValueOf(run.out, "level"), std::to_string(replay.level));
         EXPECT_EQ(ValueOf(run.out, "frame").size(), 16u) << run.out;
@@ -196,8 +201,12 @@ TEST(ReplayCommand, RefusesWhatItCannotPlayAndTellsAGameThatPlaysDifferently) {
                                           folder.Path());
         EXPECT_EQ(run.status, c.status);
         const std::string prefix = std::string("trundlebeak: ") + c.file + ": ";
-        EXPECT_EQ(run.err.substr(0, prefix.size() + c.err.size()), prefix + c.err);
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        // The one line that tells, after what the game said while it loaded.
+        const size_t at = run.err.find(prefix);
+        const std::string told = at == std::string::npos ? run.err : run.err.substr(at);
+        EXPECT_EQ(told.substr(0, prefix.size() + c.err.size()), prefix + c.err) << run.err;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find("trundlebeak: "), at) << run.err;
         EXPECT_EQ(ValueOf(run.out, "score").empty(), c.status == 2) << run.out;
     }
     // The played-differently line names both builds.
