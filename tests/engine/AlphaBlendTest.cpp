@@ -85,50 +85,56 @@ TEST(AlphaBlendTest, EveryChannelIsTheClassicLibrarysBlendAndTheSurfacesOtherBit
         const SDL_PixelFormat& in = layouts.picture;
         const SDL_PixelFormat& out = layouts.surface;
         const bool same = in.Rmask == out.Rmask && in.Gmask == out.Gmask && in.Bmask == out.Bmask;
-        const uint32_t colourBits = ColourBits(out);
-        std::vector<uint32_t> over;
-        std::vector<uint32_t> under;
-        std::vector<uint32_t> expected;
-        // Every alpha with every pair of values, red, green and blue each taking another pair.
-        for (int alpha = 0; alpha < 256; ++alpha)
-            for (int first = 0; first < Count; ++first)
-                for (int second = 0; second < Count; ++second) {
-                    const int pairs[3][2] = {{values[first], values[second]},
-                                             {values[second], values[first]},
-                                             {values[(first + second) % Count], values[(first * 7 + second) % Count]}};
-                    const uint32_t otherBits = 0x5Au * 0x01010101u & ~colourBits;
-                    uint32_t above = Place(alpha, 24);
-                    uint32_t below = otherBits;
-                    uint32_t result = otherBits;
-                    const int inShifts[3] = {in.Rshift, in.Gshift, in.Bshift};
-                    const int outShifts[3] = {out.Rshift, out.Gshift, out.Bshift};
-                    for (int c = 0; c < 3; ++c) {
-                        above |= Place(pairs[c][0], inShifts[c]);
-                        below |= Place(pairs[c][1], outShifts[c]);
-                        result |= Place(Expected(pairs[c][0], pairs[c][1], alpha, same), outShifts[c]);
-                    }
-                    over.push_back(above);
-                    under.push_back(below);
-                    expected.push_back(result);
-                }
+        const uint32_t otherBits = 0x5Au * 0x01010101u & ~ColourBits(out);
+        const int inShifts[3] = {in.Rshift, in.Gshift, in.Bshift};
+        const int outShifts[3] = {out.Rshift, out.Gshift, out.Bshift};
         const AlphaBlend blend(in, out);
-        std::vector<uint32_t> wide = under;
-        std::vector<uint32_t> plain = under;
-        blend.Row(over.data(), wide.data(), static_cast<int>(over.size()));
-        blend.RowOneByOne(over.data(), plain.data(), static_cast<int>(over.size()));
-        int wrongWide = 0;
-        int wrongPlain = 0;
-        for (size_t i = 0; i < expected.size(); ++i) {
-            wrongWide += wide[i] != expected[i] ? 1 : 0;
-            wrongPlain += plain[i] != expected[i] ? 1 : 0;
-            if (wide[i] != expected[i] && wrongWide == 1) {
-                ADD_FAILURE() << "first wrong pixel: alpha " << Channel(over[i], 24) << ", over " << std::hex
-                              << over[i] << ", under " << under[i] << ": " << wide[i] << " instead of "
-                              << expected[i];
+        // Every alpha with every pair of values, red, green and blue each taking another pair: in
+        // runs of one alpha (whole groups of four see-through or opaque), and with the alpha
+        // changing from pixel to pixel (every alpha beside others in a group).
+        for (const bool alphaEveryPixel : {false, true}) {
+            SCOPED_TRACE(alphaEveryPixel ? "alpha changing from pixel to pixel" : "runs of one alpha");
+            std::vector<uint32_t> over;
+            std::vector<uint32_t> under;
+            std::vector<uint32_t> expected;
+            for (int k = 0; k < 256 * Count * Count; ++k) {
+                const int alpha = alphaEveryPixel ? k % 256 : k / (Count * Count);
+                const int pair = alphaEveryPixel ? k / 256 : k % (Count * Count);
+                const int first = pair / Count;
+                const int second = pair % Count;
+                const int pairs[3][2] = {{values[first], values[second]},
+                                         {values[second], values[first]},
+                                         {values[(first + second) % Count], values[(first * 7 + second) % Count]}};
+                uint32_t above = Place(alpha, 24);
+                uint32_t below = otherBits;
+                uint32_t result = otherBits;
+                for (int c = 0; c < 3; ++c) {
+                    above |= Place(pairs[c][0], inShifts[c]);
+                    below |= Place(pairs[c][1], outShifts[c]);
+                    result |= Place(Expected(pairs[c][0], pairs[c][1], alpha, same), outShifts[c]);
+                }
+                over.push_back(above);
+                under.push_back(below);
+                expected.push_back(result);
             }
+            std::vector<uint32_t> wide = under;
+            std::vector<uint32_t> plain = under;
+            blend.Row(over.data(), wide.data(), static_cast<int>(over.size()));
+            blend.RowOneByOne(over.data(), plain.data(), static_cast<int>(over.size()));
+            int wrongWide = 0;
+            int wrongPlain = 0;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                wrongWide += wide[i] != expected[i] ? 1 : 0;
+                wrongPlain += plain[i] != expected[i] ? 1 : 0;
+                if (wide[i] != expected[i] && wrongWide == 1) {
+                    ADD_FAILURE() << "first wrong pixel: alpha " << Channel(over[i], 24) << ", over " << std::hex
+                                  << over[i] << ", under " << under[i] << ": " << wide[i] << " instead of "
+                                  << expected[i];
+                }
+            }
+            EXPECT_EQ(wrongWide, 0) << "with " << AlphaBlend::Vectors();
+            EXPECT_EQ(wrongPlain, 0);
         }
-        EXPECT_EQ(wrongWide, 0) << "with " << AlphaBlend::Vectors();
-        EXPECT_EQ(wrongPlain, 0);
     }
 }
 
