@@ -3,6 +3,7 @@
 
 #include "engine/DisplayableObject.h"
 #include "engine/WindowPlacement.h"
+#include "engine/WindowScale.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -233,14 +234,14 @@ void BaseEngine::OnMouseUp(int /*button*/, int /*x*/, int /*y*/) {}
 void BaseEngine::OnShutdown() {}
 void BaseEngine::OnFocusLost() {}
 
-bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
-    scale = scale < 1 ? 1 : (scale > ScaledWindow::MaxScale ? ScaledWindow::MaxScale : scale);
+bool BaseEngine::SetDisplay(double scale, bool fullScreen) {
+    scale = WindowScale::Clamp(scale);
     if (!windowOpened) {
         displayScale = scale;
         displayFullScreen = fullScreen;
         return true;
     }
-    const int oldScale = displayScale;
+    const double oldScale = displayScale;
     const bool wasFullScreen = displayFullScreen;
     if (fullScreen && !wasFullScreen)
         WindowPlacement::GetPosition(windowX, windowY);
