@@ -193,21 +193,21 @@ SDL_Surface* ScaledWindow::Open(int width, int height, double requestedScale, bo
     return frame;
 }
 
-int ScaledWindow::ShownHeightAt(double scale) const {
-    return static_cast<int>(std::lround(frameHeight * WindowScale::Clamp(scale)));
+int ScaledWindow::ShownHeightAt(double factor) const {
+    return static_cast<int>(std::lround(frameHeight * WindowScale::Clamp(factor)));
 }
 
-int ScaledWindow::ShownWidthAt(double scale) const {
+int ScaledWindow::ShownWidthAt(double factor) const {
     // In the frame's shape, as full screen is.
     if (frameHeight < 1)
         return 0;
-    return static_cast<int>(static_cast<long>(frameWidth) * ShownHeightAt(scale) / frameHeight);
+    return static_cast<int>(static_cast<long>(frameWidth) * ShownHeightAt(factor) / frameHeight);
 }
 
-bool ScaledWindow::FitsTheDesktop(double scale) const {
+bool ScaledWindow::FitsTheDesktop(double factor) const {
     const bool desktop = desktopWidth > 0 && desktopHeight > 0;
-    return !desktop || (ShownWidthAt(scale) <= desktopWidth - DesktopMarginWidth &&
-                        ShownHeightAt(scale) <= desktopHeight - DesktopMarginHeight);
+    return !desktop || (ShownWidthAt(factor) <= desktopWidth - DesktopMarginWidth &&
+                        ShownHeightAt(factor) <= desktopHeight - DesktopMarginHeight);
 }
 
 void ScaledWindow::ChooseWindowSize(double requestedScale) {
@@ -229,9 +229,9 @@ void ScaledWindow::ChooseWindowSize(double requestedScale) {
 
 std::vector<double> ScaledWindow::ScalesThatFit() const {
     std::vector<double> scales;
-    for (double scale = WindowScale::Smallest; scale <= WindowScale::Largest; scale += WindowScale::Step)
-        if (scale == WindowScale::Smallest || FitsTheDesktop(scale))
-            scales.push_back(scale);
+    for (double step = WindowScale::Smallest; step <= WindowScale::Largest; step += WindowScale::Step)
+        if (step == WindowScale::Smallest || FitsTheDesktop(step))
+            scales.push_back(step);
     return scales;
 }
 
