@@ -5,6 +5,7 @@
 #include "engine/QuitSignals.h"
 #include "engine/SmallFileReader.h"
 #include "engine/WindowPlacement.h"
+#include "engine/WindowScale.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -273,14 +274,14 @@ void BaseEngine::OnFocusLost() {}
 void BaseEngine::OnWindowOpened() {}
 void BaseEngine::OnFullScreenSwitch() { SetDisplay(displayScale, !displayFullScreen); }
 
-bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
-    scale = scale < 1 ? 1 : (scale > ScaledWindow::MaxScale ? ScaledWindow::MaxScale : scale);
+bool BaseEngine::SetDisplay(double scale, bool fullScreen) {
+    scale = WindowScale::Clamp(scale);
     if (!windowOpened) {
         displayScale = scale;
         displayFullScreen = fullScreen;
         return true;
     }
-    const int oldScale = displayScale;
+    const double oldScale = displayScale;
     const bool wasFullScreen = displayFullScreen;
     if (fullScreen && !wasFullScreen)
         WindowPlacement::GetPosition(windowX, windowY);

@@ -80,16 +80,19 @@ public:
     // Calls OnShutdown, closes the pads and frees the key table.
     void Shutdown();
 
-    // How the frame is shown: a window `scale` times as large as the frame (1 to 4; smaller when
-    // that would not fit the desktop, see ScaledWindow), or full screen filling the display's
+    // How the frame is shown: a window `scale` times as large as the frame (1 to 4 in hundredths,
+    // whole factors or sizes between, see WindowScale; smaller when that would not fit the
+    // desktop, see ScaledWindow), or full screen filling the display's
     // height or width in the frame's shape, centred on black. Before Start it chooses the first
     // window; after, it changes the window at once (leaving full screen puts the window back
     // where it was) and the next pass redraws the whole frame. Returns false, with the window as
     // it was, when the new one cannot be opened.
-    bool SetDisplay(int scale, bool fullScreen);
+    bool SetDisplay(double scale, bool fullScreen);
     // The window mode's scale as chosen, kept when the window shown is smaller to fit the desktop.
-    int GetDisplayScale() const { return displayScale; }
+    double GetDisplayScale() const { return displayScale; }
     int GetShownScale() const { return window.GetScale(); }  // the whole factor the window uses
+    // The window sizes that fit the desktop, as scales of the frame (see ScaledWindow::ScalesThatFit).
+    std::vector<double> GetScalesThatFit() const { return window.ScalesThatFit(); }
     bool IsFullScreen() const { return displayFullScreen; }
     // Asks for a switch between window and full screen, made once this pass has read every
     // waiting event (OnFullScreenSwitch): requests that arrived while the last switch was under
@@ -241,7 +244,7 @@ private:
     std::function<int()> tickSource;
     PassWaiter passWaiter;
     ScaledWindow window;
-    int displayScale = 1;
+    double displayScale = 1.0;
     bool displayFullScreen = false;
     bool windowOpened = false;  // Start opened the window: SetDisplay changes it from then on
     bool fullScreenSwitchDue = false;  // see RequestFullScreenSwitch

@@ -31,8 +31,8 @@ public:
               std::ostream& out, std::ostream& err);
 
     int GetExitStatus() const { return exitStatus; }
-    // The window's scale from --scale, or 0 when not given.
-    int GetScale() const { return scaleOption; }
+    // The window's scale from --scale (1 to 4, whole or between), or 0 when not given.
+    double GetScale() const { return scaleOption; }
     // Whether --fullscreen was given.
     bool GetFullScreen() const { return fullScreenOption; }
     // Whether --window was given: a window for this run, a remembered full screen left as it is.
@@ -57,7 +57,7 @@ private:
     OptionParser options;
     std::string dataDirOption;  // "" when not given
     std::string scoresOption;   // "" when not given
-    int scaleOption = 0;        // 0 when not given
+    double scaleOption = 0.0;   // 0 when not given
     bool fullScreenOption = false;
     bool windowOption = false;
     bool muteOption = false;

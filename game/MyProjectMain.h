@@ -79,11 +79,11 @@ public:
     // music's and effects' volumes it holds (0 to 10; 10 when it holds none). Call it before
     // Start for the window to open as the file says.
     void UseSettings(std::unique_ptr<Settings> file);
-    // The player's choice of window (a scale of 1 to 4, or full screen): taken at once, before
+    // The player's choice of window (a scale of 1 to 4, whole or between, or full screen): taken at once, before
     // or after Start, and remembered in the settings file when there is one once the window
     // shows it (a choice made before Start, when Start has opened the window; full screen that
     // the screen cannot show is never remembered).
-    void ChooseDisplay(int scale, bool fullScreen);
+    void ChooseDisplay(double scale, bool fullScreen);
     // Mutes or unmutes for this run, without writing the settings (the `s` key writes them).
     void SetMuted(bool mute);
     bool IsMuted() const { return muted; }

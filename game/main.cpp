@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
         // --fullscreen are the player's new choice, remembered once the window shows it;
         // --window and --mute are for this run only.
         game.UseSettings(GameSettings::Make());
-        const int scale = commandLine.GetScale() > 0 ? commandLine.GetScale() : game.GetDisplayScale();
+        const double scale = commandLine.GetScale() > 0 ? commandLine.GetScale() : game.GetDisplayScale();
         if (commandLine.GetWindow())
             game.SetDisplay(scale, false);
         else if (commandLine.GetScale() > 0 || commandLine.GetFullScreen())
