@@ -44,6 +44,11 @@ public:
     int GetClock() override;  // the game clock
     void OnKeyDown(int key) override;
     void OnFocusLost() override;
+    // F11's switch, merged with the presses that came while the last one was under way, and
+    // remembered like any display choice.
+    void OnFullScreenSwitch() override;
+    // Remembers a display choice made before Start once the window shows it.
+    void OnWindowOpened() override;
     // Forgets the listed objects and frees the play field and the name box.
     void DestroyObjects() override;
     int CreateObjects() override;
@@ -74,9 +79,11 @@ public:
     // music's and effects' volumes it holds (0 to 10; 10 when it holds none). Call it before
     // Start for the window to open as the file says.
     void UseSettings(std::unique_ptr<Settings> file);
-    // The player's choice of window (a scale of 1 to 4, or full screen): taken at once, before
-    // or after Start, and remembered in the settings file when there is one.
-    void ChooseDisplay(int scale, bool fullScreen);
+    // The player's choice of window (a scale of 1 to 4, whole or between, or full screen): taken at once, before
+    // or after Start, and remembered in the settings file when there is one once the window
+    // shows it (a choice made before Start, when Start has opened the window; full screen that
+    // the screen cannot show is never remembered).
+    void ChooseDisplay(double scale, bool fullScreen);
     // Mutes or unmutes for this run, without writing the settings (the `s` key writes them).
     void SetMuted(bool mute);
     bool IsMuted() const { return muted; }
@@ -139,6 +146,8 @@ protected:
     void SoundsOfStep(const PlayField::Events& events);
     void StartSoundsOfState();
     void PlayEndSoundWhenDue();
+    // Writes the window's scale and full screen as they are now into the settings file.
+    void RememberDisplay();
     void ToggleSound();
     // The sound-off mark: in the status bar of a play field, and drawn over the menu.
     void ShowSoundChoice();
@@ -200,6 +209,8 @@ private:
     std::function<unsigned()> seedSource;
     std::unique_ptr<SoundOutput> sound = std::make_unique<SoundOutput>();  // never null
     std::unique_ptr<Settings> settings;  // null: the sound choice is not remembered
+    bool displayChoiceDue = false;        // ChooseDisplay before Start: remembered once the window opens
+    bool wantedFullScreenChoice = false;  // what that choice asked for
     bool muted = false;
     bool mutedAtStart = false;           // the mute choice when Start prepared the game
     int musicVolume = SoundOutput::FullVolume;    // 0 to 10, from the settings file

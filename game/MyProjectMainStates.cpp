@@ -261,7 +261,7 @@ void MyProjectMain::OnFocusLost() {
 void MyProjectMain::OnKeyDown(int key) {
     // Full screen and back in every state; not a letter, so the name box never sees it.
     if (key == Key::F11) {
-        ChooseDisplay(GetDisplayScale(), !IsFullScreen());
+        RequestFullScreenSwitch();  // made, and remembered, once this pass's presses are all read
         return;
     }
     if (IsWatching()) {

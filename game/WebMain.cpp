@@ -67,7 +67,9 @@ int main(int argc, char* argv[]) {
     // The page's canvas is the frame's size; full screen enlarges it on the browser's screen.
     game->AssumeDesktopSize(450, 640);
     game->UseSettings(GameSettings::Make());
-    if (commandLine.GetFullScreen())
+    if (commandLine.GetWindow())
+        game->SetDisplay(1, false);  // for this run only
+    else if (commandLine.GetFullScreen())
         game->ChooseDisplay(1, true);
     if (commandLine.GetMute())
         game->SetMuted(true);

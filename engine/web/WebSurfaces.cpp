@@ -601,6 +601,10 @@ SDL_Surface* IMG_LoadTyped_RW(SDL_RWops* source, int freeSource, char* /*type*/)
     return picture;
 }
 
+SDL_Surface* IMG_Load_RW(SDL_RWops* source, int freeSource) {
+    return IMG_LoadTyped_RW(source, freeSource, nullptr);
+}
+
 SDL_Surface* IMG_Load(const char* path) {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
