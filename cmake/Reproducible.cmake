@@ -12,5 +12,7 @@ endif()
 # The source tree's assets/ for a program run from its build folder: a one-line marker file beside
 # the built program (engine/DataFolder reads it). `cmake --install` and the package install the
 # program alone, so an installed program never has it and finds its data beside itself.
-file(GENERATE OUTPUT "$<TARGET_FILE_DIR:trundlebeak>/trundlebeak-source-assets"
-  CONTENT "${PROJECT_SOURCE_DIR}/assets\n")
+if(NOT EMSCRIPTEN)  # the page has no build folder to run from
+  file(GENERATE OUTPUT "$<TARGET_FILE_DIR:trundlebeak>/trundlebeak-source-assets"
+    CONTENT "${PROJECT_SOURCE_DIR}/assets\n")
+endif()

@@ -156,77 +156,81 @@ void BaseEngine::LoadWindowIcon() {
 }
 
 int BaseEngine::Run() {
-    while (exitCode == -1) {
-        if (QuitSignals::QuitRequested())
-            return 0;  // a signal asked the game to end: as when its window is closed
-        tickTime = tickSource();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            switch (event.type) {
-            // Keys and pads reach the game as the keys the input map gives.
-            case SDL_KEYDOWN:
-                DeliverKeys(input.KeyDown(KeySymbolOf(event)));
-                break;
-            case SDL_KEYUP:
-                DeliverKeys(input.KeyUp(KeySymbolOf(event)));
-                break;
-            case SDL_JOYBUTTONDOWN:
-                DeliverKeys(input.ButtonDown(event.jbutton.which, event.jbutton.button));
-                break;
-            case SDL_JOYBUTTONUP:
-                DeliverKeys(input.ButtonUp(event.jbutton.which, event.jbutton.button));
-                break;
-            case SDL_JOYHATMOTION:
-                DeliverKeys(input.HatMoved(event.jhat.which, event.jhat.hat, event.jhat.value));
-                break;
-            case SDL_JOYAXISMOTION:
-                DeliverKeys(input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value));
-                break;
-            // Mouse positions reach the game in frame pixels, whatever the window's size.
-            case SDL_MOUSEMOTION:
-                mouseMoveX = event.motion.x;
-                mouseMoveY = event.motion.y;
-                window.ToFrame(mouseMoveX, mouseMoveY);
-                OnMouseMove(mouseMoveX, mouseMoveY);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                mouseDownX = event.button.x;
-                mouseDownY = event.button.y;
-                window.ToFrame(mouseDownX, mouseDownY);
-                OnMouseDown(event.button.button, mouseDownX, mouseDownY);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                mouseUpX = event.button.x;
-                mouseUpY = event.button.y;
-                window.ToFrame(mouseUpX, mouseUpY);
-                OnMouseUp(event.button.button, mouseUpX, mouseUpY);
-                break;
-            case SDL_VIDEOEXPOSE:
-                // The window system lost what the window showed: show it again.
-                window.Invalidate();
-                redrawPending = true;
-                wholeRedraw = true;
-                break;
-            case SDL_ACTIVEEVENT:
-                if (event.active.gain == 0 && (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
-                    OnFocusLost();
-                break;
-            case SDL_QUIT:
-                return 0;
-            default:
-                break;
-            }
-        }
-        if (fullScreenSwitchDue) {
-            fullScreenSwitchDue = false;
-            OnFullScreenSwitch();
-        }
-        Step();
-        Render();
-        if (exitCode == -1)
-            waiter(nextStepTime > tickTime ? nextStepTime : PassWaiter::NoStepDue);
-    }
+    while (RunPass())
+        waiter(nextStepTime > tickTime ? nextStepTime : PassWaiter::NoStepDue);
     return 0;
+}
+
+bool BaseEngine::RunPass() {
+    if (exitCode != -1)
+        return false;
+    if (QuitSignals::QuitRequested())
+        return false;  // a signal asked the game to end: as when its window is closed
+    tickTime = tickSource();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        // Keys and pads reach the game as the keys the input map gives.
+        case SDL_KEYDOWN:
+            DeliverKeys(input.KeyDown(KeySymbolOf(event)));
+            break;
+        case SDL_KEYUP:
+            DeliverKeys(input.KeyUp(KeySymbolOf(event)));
+            break;
+        case SDL_JOYBUTTONDOWN:
+            DeliverKeys(input.ButtonDown(event.jbutton.which, event.jbutton.button));
+            break;
+        case SDL_JOYBUTTONUP:
+            DeliverKeys(input.ButtonUp(event.jbutton.which, event.jbutton.button));
+            break;
+        case SDL_JOYHATMOTION:
+            DeliverKeys(input.HatMoved(event.jhat.which, event.jhat.hat, event.jhat.value));
+            break;
+        case SDL_JOYAXISMOTION:
+            DeliverKeys(input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value));
+            break;
+        // Mouse positions reach the game in frame pixels, whatever the window's size.
+        case SDL_MOUSEMOTION:
+            mouseMoveX = event.motion.x;
+            mouseMoveY = event.motion.y;
+            window.ToFrame(mouseMoveX, mouseMoveY);
+            OnMouseMove(mouseMoveX, mouseMoveY);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            mouseDownX = event.button.x;
+            mouseDownY = event.button.y;
+            window.ToFrame(mouseDownX, mouseDownY);
+            OnMouseDown(event.button.button, mouseDownX, mouseDownY);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            mouseUpX = event.button.x;
+            mouseUpY = event.button.y;
+            window.ToFrame(mouseUpX, mouseUpY);
+            OnMouseUp(event.button.button, mouseUpX, mouseUpY);
+            break;
+        case SDL_VIDEOEXPOSE:
+            // The window system lost what the window showed: show it again.
+            window.Invalidate();
+            redrawPending = true;
+            wholeRedraw = true;
+            break;
+        case SDL_ACTIVEEVENT:
+            if (event.active.gain == 0 && (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
+                OnFocusLost();
+            break;
+        case SDL_QUIT:
+            return false;
+        default:
+            break;
+        }
+    }
+    if (fullScreenSwitchDue) {
+        fullScreenSwitchDue = false;
+        OnFullScreenSwitch();
+    }
+    Step();
+    Render();
+    return exitCode == -1;
 }
 
 void BaseEngine::DeliverKeys(const InputMap::Changes& changes) {

@@ -77,6 +77,11 @@ public:
     // until the next step is due, for a few milliseconds at most, or not at all when an event
     // is waiting.
     int Run();
+    // One pass of that loop, without the wait: reads the tick time and every waiting event,
+    // steps, draws what changed. False when the loop is over (a quit request, or exitCode no
+    // longer -1), also when it was over before the call, which then does nothing. For a host
+    // that calls the engine pass by pass (a browser page's frame callback) instead of Run.
+    bool RunPass();
     // Calls OnShutdown, closes the pads and frees the key table.
     void Shutdown();
 
@@ -134,6 +139,12 @@ public:
     // Whether Start opens the pads (it does unless told not to before it, as for a run without
     // a player, whose standard output must hold its results alone).
     void UsePads(bool use) { padsWanted = use; }
+    // Opens the pads again, when pads are used: for a host whose pads appear only later (a
+    // browser shows a page its pads once a button of theirs is pressed).
+    void ReopenPads() {
+        if (padsWanted && keyTable)
+            pads.Open();
+    }
 
     // --- The objects drawn and advanced, in drawing order ---
     // Lists the objects of the current state. They are borrowed: their owner keeps them alive

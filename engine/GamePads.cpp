@@ -14,14 +14,24 @@ GamePads::Order GamePads::OrderFor(int major, int minor, int patch, const char* 
     return compat && asked ? Order::GameController : Order::LinuxDriver;
 }
 
-GamePads::Order GamePads::DetectOrder() {
-    const SDL_version* linked = SDL_Linked_Version();
-    if (linked == nullptr)
-        return Order::LinuxDriver;
-    return OrderFor(linked->major, linked->minor, linked->patch, std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"));
-}
 
 int GamePads::ButtonNumber(Button button, Order order) {
+    if (order == Order::BrowserStandard) {
+        switch (button) {
+        case Button::A: return 0;
+        case Button::B: return 1;
+        case Button::X: return 2;
+        case Button::Y: return 3;
+        case Button::LeftShoulder: return 4;
+        case Button::RightShoulder: return 5;
+        case Button::Back: return 8;
+        case Button::Start: return 9;
+        case Button::PadLeft: return 14;
+        case Button::PadRight: return 15;
+        case Button::Guide: return 16;
+        }
+        return -1;
+    }
     if (order == Order::GameController) {
         switch (button) {
         case Button::A: return 0;

@@ -13,8 +13,10 @@ public:
     // sdl12-compat by default keep: A 0, B 1, X 2, Y 3, LB 4, RB 5, Back 6, Start 7, Guide 8.
     // sdl12-compat run with SDL12COMPAT_USE_GAME_CONTROLLERS on: SDL's game controller order,
     // A 0, B 1, X 2, Y 3, Back 4, Guide 5, Start 6, sticks 7 and 8, LB 9, RB 10, the D-pad's
-    // up, down, left, right 11 to 14.
-    enum class Order { LinuxDriver, GameController };
+    // up, down, left, right 11 to 14. A browser's pads (the Gamepad API's standard layout): A 0,
+    // B 1, X 2, Y 3, LB 4, RB 5, Back 8, Start 9, the D-pad's up, down, left, right 12 to 15,
+    // Guide 16.
+    enum class Order { LinuxDriver, GameController, BrowserStandard };
 
     GamePads() = default;
     ~GamePads();
@@ -23,7 +25,8 @@ public:
 
     // The order of the library this program runs with: GameController when it is sdl12-compat
     // (a linked version of 1.2.50 or later) and SDL12COMPAT_USE_GAME_CONTROLLERS is set to a
-    // number other than 0, as sdl12-compat reads it; else LinuxDriver.
+    // number other than 0, as sdl12-compat reads it; else LinuxDriver. On a web page,
+    // BrowserStandard.
     static Order DetectOrder();
     static Order OrderFor(int major, int minor, int patch, const char* variable);
     // The button's number in `order`, or -1 when that order has no such button.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,11 +65,11 @@ std::string RandomLettersText() {
         static unsigned counter = 0;
         timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);
-        unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761u ^
-                            static_cast<unsigned long>(now.tv_nsec) ^ (++counter * 40503u);
+        std::uint64_t mix = static_cast<std::uint64_t>(getpid()) * 2654435761u ^
+                            static_cast<std::uint64_t>(now.tv_nsec) ^ (++counter * 40503u);
         for (unsigned char& byte : raw) {
             byte = static_cast<unsigned char>(mix);
-            mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+            mix = mix * 6364136223846793005ull + 1442695040888963407ull;
             mix ^= mix >> 29;
         }
     }

@@ -73,6 +73,9 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-d
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick clang libclang-rt-dev valgrind
     vorbis-tools sox desktop-file-utils appstream lintian file man-db libsdl-gfx1.2-dev x11-xserver-utils
     libsdl1.2-compat)
+# What the web page's build (Emscripten, and libpng for its build-time tool) and its tests in a
+# real browser (Chromium, driven from node) need.
+WEB_PACKAGES=(emscripten libpng-dev chromium nodejs)
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     install_missing_packages "$@"

@@ -421,6 +421,53 @@ TEST(BaseEngineRun, ExitCodeSetBeforeRunMakesNoPass) {
     engine.Shutdown();
 }
 
+// A host that calls the engine pass by pass (a browser page) gets from each call what one turn
+// of Run's loop does, without the wait, and is told when the loop is over.
+TEST(BaseEngineRun, OnePassAtATimeDoesWhatALoopTurnDoesAndSaysWhenTheLoopIsOver) {
+    struct Case {
+        const char* what;
+        bool quit;             // a quit request waits in the queue
+        int exitOnKey;         // a key whose hook sets exitCode; 0 for none
+        bool goesOn;           // what the pass returns
+        bool passed;           // the pass stepped and rendered
+    };
+    const Case cases[] = {
+        {"a plain pass", false, 0, true, true},
+        {"a quit request", true, 0, false, false},
+        {"an exit code set by a hook", false, SDLK_q, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkFolder folder;
+        RecordingEngine engine;
+        StartQuietly(engine);
+        int waits = 0;
+        engine.SetWaiter([&waits](int) { ++waits; });
+        engine.SetTickSource(TickTable({20}));
+        if (c.quit)
+            PushQuit();
+        if (c.exitOnKey != 0) {
+            engine.exitOnKey = c.exitOnKey;
+            engine.exitValue = 3;
+            harness::PushKey(c.exitOnKey, true);
+        }
+        EXPECT_EQ(engine.RunPass(), c.goesOn);
+        EXPECT_EQ(engine.tickTime, 20);
+        const bool stepped = std::find(engine.log.begin(), engine.log.end(), "step") != engine.log.end();
+        const bool rendered = std::find(engine.log.begin(), engine.log.end(), "render") != engine.log.end();
+        EXPECT_EQ(stepped, c.passed);
+        EXPECT_EQ(rendered, c.passed);
+        EXPECT_EQ(waits, 0);  // the host paces the passes, never the engine
+        if (!c.goesOn && !c.quit) {
+            // Over: another call does nothing.
+            engine.log.clear();
+            EXPECT_FALSE(engine.RunPass());
+            EXPECT_TRUE(engine.log.empty());
+        }
+        engine.Shutdown();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Step pacing
 

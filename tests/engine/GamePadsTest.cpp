@@ -37,28 +37,32 @@ TEST(GamePads, TheGameControllerOrderOnlyWithSdl12CompatAndItsVariableOn) {
     }
 }
 
-TEST(GamePads, ButtonNumbersFollowTheDriversOrderAndTheGameControllerOrder) {
+TEST(GamePads, ButtonNumbersFollowTheDriversTheGameControllersAndTheBrowsersOrder) {
     struct Case {
         Button button;
         int driver;
         int controller;
+        int browser;  // the Gamepad API's standard layout
     };
     const Case cases[] = {
-        {Button::A, 0, 0},          {Button::B, 1, 1},           {Button::X, 2, 2},
-        {Button::Y, 3, 3},          {Button::LeftShoulder, 4, 9}, {Button::RightShoulder, 5, 10},
-        {Button::Back, 6, 4},       {Button::Start, 7, 6},       {Button::Guide, 8, 5},
-        {Button::PadLeft, -1, 13},  {Button::PadRight, -1, 14},
+        {Button::A, 0, 0, 0},           {Button::B, 1, 1, 1},             {Button::X, 2, 2, 2},
+        {Button::Y, 3, 3, 3},           {Button::LeftShoulder, 4, 9, 4},  {Button::RightShoulder, 5, 10, 5},
+        {Button::Back, 6, 4, 8},        {Button::Start, 7, 6, 9},         {Button::Guide, 8, 5, 16},
+        {Button::PadLeft, -1, 13, 14},  {Button::PadRight, -1, 14, 15},
     };
     std::set<int> linuxNumbers;
     std::set<int> controllerNumbers;
+    std::set<int> browserNumbers;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.button));
         EXPECT_EQ(GamePads::ButtonNumber(c.button, Order::LinuxDriver), c.driver);
         EXPECT_EQ(GamePads::ButtonNumber(c.button, Order::GameController), c.controller);
+        EXPECT_EQ(GamePads::ButtonNumber(c.button, Order::BrowserStandard), c.browser);
         if (c.driver >= 0) {
             EXPECT_TRUE(linuxNumbers.insert(c.driver).second) << "two buttons share a number";
         }
         EXPECT_TRUE(controllerNumbers.insert(c.controller).second) << "two buttons share a number";
+        EXPECT_TRUE(browserNumbers.insert(c.browser).second) << "two buttons share a number";
     }
 }
 

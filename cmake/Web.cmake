@@ -1,0 +1,62 @@
+# The game on a web page, built with Emscripten (emcmake cmake): build-web/index.html with its
+# .js, .wasm and .data. Included by the top-level file in place of the desktop's targets.
+#
+# SDL 1.2 is Emscripten's emulation (-sUSE_SDL=1); the engine replaces its surfaces, pictures and
+# fonts with its own (engine/web/), so that the page draws the desktop's pixels. The data
+# (pictures, font, sounds, the committed replays) is preloaded into the page's file system from a
+# folder made at build time: the desktop's decoding of every JPEG as a lossless picture under
+# the same name, and glyph sheets of the font made with the desktop's SDL_ttf
+# (tools/web/WebAssets.cpp, built for the build machine).
+set(TRUNDLE_EMSCRIPTEN_SDL "${EMSCRIPTEN_SYSROOT}/include/SDL")
+add_library(trundle_web_platform INTERFACE)
+target_include_directories(trundle_web_platform INTERFACE "${PROJECT_SOURCE_DIR}/engine/web/include"
+  "${TRUNDLE_EMSCRIPTEN_SDL}")
+target_compile_options(trundle_web_platform INTERFACE
+  "SHELL:-include ${PROJECT_SOURCE_DIR}/engine/web/WebSdl.h" -sUSE_SDL=1)
+
+trundle_layer(engine trundle_web_platform)
+file(GLOB TRUNDLE_WEB_ENGINE CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/web/*.cpp")
+# The desktop's window placement talks to the window system, and its pads number their buttons
+# as its SDL library does; the page has files of its own for both (engine/web/*Web.cpp).
+get_target_property(engine_sources trundle_engine SOURCES)
+list(REMOVE_ITEM engine_sources "${PROJECT_SOURCE_DIR}/engine/WindowPlacement.cpp"
+  "${PROJECT_SOURCE_DIR}/engine/GamePadsOrder.cpp")
+set_target_properties(trundle_engine PROPERTIES SOURCES "${engine_sources};${TRUNDLE_WEB_ENGINE}")
+trundle_layer(objects trundle_engine)
+trundle_layer(scores trundle_engine)
+trundle_layer(game trundle_engine trundle_objects trundle_scores)
+target_compile_definitions(trundle_game PRIVATE TRUNDLE_VERSION="${PROJECT_VERSION}")
+get_target_property(game_sources trundle_game SOURCES)
+list(REMOVE_ITEM game_sources "${PROJECT_SOURCE_DIR}/game/WebMain.cpp")
+set_target_properties(trundle_game PROPERTIES SOURCES "${game_sources}")
+
+# The page's data folder, made by the build machine's own compiler and SDL.
+set(TRUNDLE_WEB_DATA "${PROJECT_BINARY_DIR}/page-data")
+set(TRUNDLE_HOST_TOOLS "${PROJECT_BINARY_DIR}/host-tools")
+file(GLOB TRUNDLE_ASSETS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*" "${PROJECT_SOURCE_DIR}/assets/sounds/*")
+file(GLOB TRUNDLE_PAGE_REPLAYS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/game/fixtures/replays/*.replay")
+add_custom_command(OUTPUT "${TRUNDLE_WEB_DATA}/stamp"
+  COMMAND "${PROJECT_SOURCE_DIR}/tools/web/make-page-data.sh" "${PROJECT_SOURCE_DIR}" "${TRUNDLE_HOST_TOOLS}"
+          "${TRUNDLE_WEB_DATA}"
+  DEPENDS ${TRUNDLE_ASSETS} ${TRUNDLE_PAGE_REPLAYS} "${PROJECT_SOURCE_DIR}/tools/web/WebAssets.cpp"
+          "${PROJECT_SOURCE_DIR}/tools/web/make-page-data.sh"
+  COMMENT "Making the page's data with the desktop's SDL")
+add_custom_target(trundle_page_data DEPENDS "${TRUNDLE_WEB_DATA}/stamp")
+
+add_executable(index game/WebMain.cpp)
+add_dependencies(index trundle_page_data)
+set_target_properties(index PROPERTIES SUFFIX ".html")
+target_link_libraries(index PRIVATE trundle_game trundle_warnings trundle_web_platform)
+set(TRUNDLE_WEB_DIR "${PROJECT_SOURCE_DIR}/engine/web")
+target_link_options(index PRIVATE
+  -sUSE_SDL=1 -sSTB_IMAGE=1 -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain]
+  -sENVIRONMENT=web -sMINIFY_HTML=0
+  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/share@/trundlebeak/share"
+  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/replays@/trundlebeak/replays"
+  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/glyphs@/trundlebeak/glyphs"
+  "SHELL:--pre-js ${TRUNDLE_WEB_DIR}/WebPage.js"
+  "SHELL:--shell-file ${TRUNDLE_WEB_DIR}/shell.html")
+set_property(TARGET index APPEND PROPERTY LINK_DEPENDS
+  "${TRUNDLE_WEB_DIR}/WebPage.js" "${TRUNDLE_WEB_DIR}/shell.html" "${TRUNDLE_WEB_DATA}/stamp")

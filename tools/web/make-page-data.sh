@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes the web page's data folder: the game's data with every JPEG as the desktop decodes it, the
+# font's glyph sheets and the committed replays. Run by the web build (cmake/Web.cmake).
+# Usage: make-page-data.sh SOURCE_DIR TOOLS_DIR OUT_DIR
+set -euo pipefail
+source_dir=$1
+tools=$2
+out=$3
+# The sizes in points the game draws text at (the status bar and hints, the menu's texts, the
+# final score); a size missing here is drawn without text on the page, which says so.
+font_sizes=(11 14 50)
+
+mkdir -p "$tools"
+# The tool runs on the build machine, with its own compiler and SDL (not Emscripten's).
+if [ ! -x "$tools/web_assets" ] || [ "$source_dir/tools/web/WebAssets.cpp" -nt "$tools/web_assets" ] ||
+   [ "$source_dir/engine/web/GlyphSheet.cpp" -nt "$tools/web_assets" ]; then
+    env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u LDFLAGS g++ -std=c++17 -O2 -Wall -Wextra -I"$source_dir" \
+        -o "$tools/web_assets" "$source_dir/tools/web/WebAssets.cpp" "$source_dir/engine/web/GlyphSheet.cpp" \
+        $(pkg-config --cflags --libs sdl SDL_image SDL_ttf libpng)
+fi
+
+rm -rf "$out"
+share="$out/share/trundlebeak"
+mkdir -p "$share/sounds" "$out/replays" "$out/glyphs"
+for file in "$source_dir"/assets/*; do
+    [ -f "$file" ] || continue
+    name=$(basename "$file")
+    case "$name" in
+        high_scores.txt) ;;  # a player's table in the source tree is no part of the page
+        *.jpg|*.jpeg) SDL_VIDEODRIVER=dummy "$tools/web_assets" picture "$file" "$share/$name" ;;
+        *) cp "$file" "$share/$name" ;;
+    esac
+done
+cp "$source_dir"/assets/sounds/* "$share/sounds/"
+cp "$source_dir"/tests/game/fixtures/replays/*.replay "$out/replays/"
+for size in "${font_sizes[@]}"; do
+    SDL_VIDEODRIVER=dummy "$tools/web_assets" glyphs "$source_dir/assets/smileymonster.ttf" "$size" "$out/glyphs"
+done
+touch "$out/stamp"
