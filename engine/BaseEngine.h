@@ -23,6 +23,9 @@ class DisplayableObject;
 class BaseEngine {
 public:
     static constexpr int KeyTableSize = Key::Last + 1;  // one flag per SDL key symbol, 0 to Key::Last
+    // The length of a step of game time, in ms of tick time: the engine's pacing, the game's
+    // clock and the replay files' steps all use this one value.
+    static constexpr int StepMs = 10;
 
     // `objectSlots` + 2 is the size of the update-rectangle pool. Touches no SDL function.
     explicit BaseEngine(int objectSlots);
@@ -48,7 +51,7 @@ public:
     virtual void OnShutdown();
     virtual int CreateObjects();
     virtual void PaintBackground();
-    // Runs at most once per 10 ms of tick time, never catching up on missed steps.
+    // Runs at most once per StepMs of tick time, never catching up on missed steps.
     virtual void Step();
     virtual void RedrawWhole();
     virtual void RedrawChanged();

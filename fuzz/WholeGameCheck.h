@@ -34,9 +34,9 @@ class WholeGameCheck {
     public:
         static constexpr int DrawEvery = 256;
 
-        using MyProjectMain::Board;
-        using MyProjectMain::Field;
-        using MyProjectMain::NameBox;
+        LeaderBoard* Board() const { return leaderBoard.get(); }
+        PlayField* Field() const { return Shown().Field(); }
+        TextInputObject* NameBox() const { return Shown().NameBox(); }
 
         void Render() override {
             if (GetState() == lastDrawnState && ++passesSinceDraw < DrawEvery)

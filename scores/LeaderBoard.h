@@ -70,6 +70,9 @@ public:
     void SortOnce();
     // A copy of the best entry (sorting first if needed).
     ScoreEntry GetBest();
+    // Whether `score` is a new best: strictly above the best entry's score (-1 when the table
+    // holds no valid entry, so that then every score is one).
+    bool IsNewBest(int score) { return score > GetBest().GetScore(); }
     // Enters the score into the table as the file holds it now, so that games running side by
     // side never drop each other's scores: takes the file's lock (FileLock), reads the file again
     // into the table, enters the score when it is not below the last entry, sorts and saves, and

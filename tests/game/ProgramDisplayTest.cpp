@@ -27,7 +27,7 @@ using namespace gametest;
 
 namespace {
 
-constexpr const char* Screen = "2048x1536x24";  // room for a 900 x 1280 window
+constexpr const char* XvfbScreen = "2048x1536x24";  // room for a 900 x 1280 window
 constexpr int ScreenWidth = 2048;
 constexpr int ScreenHeight = 1536;
 
@@ -304,7 +304,7 @@ TEST(ProgramDisplay, AWindowTooLargeForTheScreenOpensSmallerSaysSoOnceAndTheChoi
 TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack) {
     WorkFolder folder;
     folder.CopyAllAssets();
-    XvfbDisplay display(Screen);
+    XvfbDisplay display(XvfbScreen);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     folder.WriteFile("lsan.supp", "leak:libX11.so\n");
     setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
@@ -406,7 +406,7 @@ TEST(ProgramDisplay, AnotherWindowTakingTheKeyboardPausesTheGameAndGivingItBackK
 }
 
 TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
-    XvfbDisplay display(Screen);
+    XvfbDisplay display(XvfbScreen);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     struct Case {
         const char* name;
@@ -449,7 +449,7 @@ TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
 // an icon pixmap in its hints, or the icon's pixels in _NET_WM_ICON, whichever the SDL library
 // sets. Without that file the game says so on one line and opens and plays all the same.
 TEST(ProgramDisplay, TheWindowHasTheGamesIconAndAMissingIconCostsNothingElse) {
-    XvfbDisplay display(Screen);
+    XvfbDisplay display(XvfbScreen);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
     ASSERT_TRUE(home);
