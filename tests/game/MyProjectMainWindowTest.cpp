@@ -63,16 +63,13 @@ public:
     // Takes screenshots until the check passes or about ten seconds have gone; returns whether
     // it passed. The program draws continuously, so a few tries are normal after a key.
     bool WaitForScreen(const std::function<bool(const WindowShot&)>& check) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        return XvfbDisplay::Poll([&] {
             const std::string path = folder.Path() + "/shot.png";
-            if (display.Screenshot(path)) {
-                WindowShot screen(IMG_Load(path.c_str()));
-                if (screen.Valid() && check(screen))
-                    return true;
-            }
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+            if (!display.Screenshot(path))
+                return false;
+            WindowShot screen(IMG_Load(path.c_str()));
+            return screen.Valid() && check(screen);
+        }, 10000);
     }
     void Key(const std::string& window, const std::string& key) {
         display.Keys(window, key);

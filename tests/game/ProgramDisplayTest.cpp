@@ -62,35 +62,27 @@ public:
     }
     // Takes screenshots until the check passes or about ten seconds have gone.
     bool WaitForScreen(const std::function<bool(SDL_Surface*)>& check) const {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        return XvfbDisplay::Poll([&] {
             const std::string path = folder.Path() + "/shot.png";
-            if (display.Screenshot(path)) {
-                Picture shot(IMG_Load(path.c_str()), &SDL_FreeSurface);
-                if (shot && check(shot.get()))
-                    return true;
-            }
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+            if (!display.Screenshot(path))
+                return false;
+            Picture shot(IMG_Load(path.c_str()), &SDL_FreeSurface);
+            return shot && check(shot.get());
+        }, WaitMs);
     }
     bool WaitForGeometry(int width, int height) const {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        return XvfbDisplay::Poll([&] {
             const Geometry g = WindowGeometry();
-            if (g.width == width && g.height == height)
-                return true;
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+            return g.width == width && g.height == height;
+        }, WaitMs);
     }
     bool WaitForPlace(int x, int y) const {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        return XvfbDisplay::Poll([&] {
             const Geometry g = WindowGeometry();
-            if (g.x == x && g.y == y)
-                return true;
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+            return g.x == x && g.y == y;
+        }, WaitMs);
     }
+    static constexpr int WaitMs = 10000;  // for each of the waits above
     void Key(const std::string& key) const { display.Keys(window, key); }
 
     const XvfbDisplay& display;
