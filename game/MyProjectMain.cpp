@@ -34,11 +34,6 @@ void MyProjectMain::SetSeedSource(std::function<unsigned()> source) {
     seedSource = std::move(source);
 }
 
-int MyProjectMain::PrepareGame() {
-    mutedAtStart = muted;
-    return BaseEngine::PrepareGame();
-}
-
 void MyProjectMain::StartOver() {
     // A playback in progress simply ends with its screen: no outcome, no message.
     recorder.Forget();
@@ -112,7 +107,7 @@ void MyProjectMain::DrawTexts() {
 void MyProjectMain::OnKeyDown(int key) {
     // Full screen and back on every screen; not a letter, so the name box never sees it.
     if (key == Key::F11)
-        ChooseDisplay(GetDisplayScale(), !IsFullScreen());
+        RequestFullScreenSwitch();  // made, and remembered, once this pass's presses are all read
     else
         current->OnKey(key);
     leftScreens.clear();

@@ -40,6 +40,12 @@ public:
     int GetClock() override;  // the game clock
     void OnKeyDown(int key) override;
     void OnFocusLost() override;
+    // F11's switch, merged with the presses that came while the last one was under way, and
+    // remembered like any display choice.
+    void OnFullScreenSwitch() override;
+    // Takes the mute choice to start over with, and remembers a display choice made before
+    // Start once the window shows it.
+    void OnWindowOpened() override;
     // Forgets the listed objects and frees the screen's.
     void DestroyObjects() override;
     // Builds the current screen from nothing: a fresh score table, the screen's objects, its
@@ -48,7 +54,6 @@ public:
     void PaintBackground() override;
     void Step() override;
     void DrawTexts() override;
-    int PrepareGame() override;
 
     // Where each new play field takes its seed: the calendar time unless a test fixes it.
     void SetSeedSource(std::function<unsigned()> source);
@@ -72,11 +77,13 @@ public:
     // music's and effects' volumes it holds (0 to 10; 10 when it holds none). Call it before
     // Start for the window to open as the file says.
     void UseSettings(std::unique_ptr<Settings> file);
-    // The player's choice of window (a scale of 1 to 4, or full screen): taken at once, before
-    // or after Start, and remembered in the settings file when there is one.
-    void ChooseDisplay(int scale, bool fullScreen);
-    // Mutes or unmutes for this run, without writing the settings (the `s` key writes them).
-    void SetMuted(bool mute);
+    // The player's choice of window (a scale of 1 to 4, whole or between, or full screen): taken
+    // at once, before or after Start, and remembered in the settings file when there is one once
+    // the window shows it (a choice made before Start, when Start has opened the window; full
+    // screen that the screen cannot show is never remembered).
+    void ChooseDisplay(double scale, bool fullScreen);
+    // Mutes or unmutes: for this run only, or (`remember`, the s key) also in the settings file.
+    void SetMuted(bool mute, bool remember = false);
     bool IsMuted() const { return muted; }
 
     // --- Playbacks (game/screens/PlaybackScreen.h) ---
@@ -120,9 +127,6 @@ protected:
 private:
     friend class Screen;  // the screens' way to what the game keeps for them (Screen.h)
 
-    // The s key: mutes or unmutes and writes the choice to the settings file.
-    void ToggleSound();
-
     GameState state = GameState::Menu;
     std::unique_ptr<Screen> current;  // never null
     // Screens left during the hook that is running: freed once it has returned, for a screen
@@ -131,6 +135,8 @@ private:
     std::function<unsigned()> seedSource;
     std::unique_ptr<SoundOutput> sound = std::make_unique<SoundOutput>();  // never null
     std::unique_ptr<Settings> settings;  // null: the sound choice is not remembered
+    bool displayChoiceDue = false;        // ChooseDisplay before Start: remembered once the window opens
+    bool wantedFullScreenChoice = false;  // what that choice asked for
     bool muted = false;
     bool mutedAtStart = false;           // the mute choice when Start prepared the game
     int musicVolume = SoundOutput::FullVolume;    // 0 to 10, from the settings file

@@ -1,17 +1,19 @@
 // The player's choices that outlive every screen: the sound output, sound on/off, volumes, the window, the settings file.
 #include "game/MyProjectMain.h"
 
+#include "engine/WindowScale.h"
 #include "game/GameSoundPlayer.h"
 #include "game/InputBindings.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr const char* SoundSetting = "sound";  // "on" or "off" in the settings file
-constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4"
+constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4" (also "1.5" and the like, see WindowScale)
 constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
 // "on": full screen by whole factors only (sharp pixels, a smaller picture); only read, never written
 constexpr const char* SharpFullScreenSetting = "fullscreen-sharp";
@@ -32,6 +34,16 @@ int VolumeSetting(const Settings& file, const char* key) {
         return SoundOutput::FullVolume;
     }
     return volume;
+}
+
+// Writes the window's scale and full screen as they are now into the settings file, if any.
+void RememberDisplay(const BaseEngine& engine, Settings* settings) {
+    if (!settings)
+        return;
+    const bool changed = settings->Set(ScaleSetting, WindowScale::Text(engine.GetDisplayScale())) &&
+                         settings->Set(FullScreenSetting, engine.IsFullScreen() ? "on" : "off");
+    if (changed)
+        settings->Save();  // a failure has been reported; the choice still holds for this run
 }
 
 }  // namespace
@@ -58,31 +70,39 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
     musicVolume = VolumeSetting(*settings, MusicVolumeSetting);
     effectsVolume = VolumeSetting(*settings, EffectsVolumeSetting);
     sound->SetVolumes(musicVolume, effectsVolume);
-    const std::string scale = settings->Get(ScaleSetting, "1");
-    const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
+    const std::optional<double> scale = WindowScale::Read(settings->Get(ScaleSetting, "1"));
     SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
-    SetDisplay(oneDigit ? scale[0] - '0' : 1, settings->Get(FullScreenSetting, "off") == "on");
+    SetDisplay(scale.value_or(1.0), settings->Get(FullScreenSetting, "off") == "on");
     InputBindings::Apply(Input(), GamePads::DetectOrder(), settings.get());
 }
 
-void MyProjectMain::ChooseDisplay(int scale, bool fullScreen) {
-    SetDisplay(scale, fullScreen);
-    if (!settings)
-        return;
-    const bool changed = settings->Set(ScaleSetting, std::to_string(GetDisplayScale())) &&
-                         settings->Set(FullScreenSetting, IsFullScreen() ? "on" : "off");
-    if (changed)
-        settings->Save();  // a failure has been reported; the choice still holds for this run
+void MyProjectMain::ChooseDisplay(double scale, bool fullScreen) {
+    const bool taken = SetDisplay(scale, fullScreen);
+    // Remembered only once the window shows it: a choice this screen cannot show (full screen
+    // on a screen smaller than the frame) must not lock the next start out.
+    displayChoiceDue = !IsWindowOpen();
+    wantedFullScreenChoice = fullScreen;
+    if (taken && IsWindowOpen() && IsFullScreen() == fullScreen)
+        RememberDisplay(*this, settings.get());
 }
 
-void MyProjectMain::SetMuted(bool mute) {
+void MyProjectMain::OnFullScreenSwitch() {
+    ChooseDisplay(GetDisplayScale(), !IsFullScreen());
+}
+
+void MyProjectMain::OnWindowOpened() {
+    mutedAtStart = muted;
+    // A choice made before Start; Start fell back to a window when full screen could not be shown.
+    if (displayChoiceDue && IsFullScreen() == wantedFullScreenChoice)
+        RememberDisplay(*this, settings.get());
+    displayChoiceDue = false;
+}
+
+
+void MyProjectMain::SetMuted(bool mute, bool remember) {
     muted = mute;
     sound->SetMuted(muted);
     current->ShowSoundChoice();
-}
-
-void MyProjectMain::ToggleSound() {
-    SetMuted(!muted);
-    if (settings && settings->Set(SoundSetting, muted ? "off" : "on"))
+    if (remember && settings && settings->Set(SoundSetting, muted ? "off" : "on"))
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }

@@ -110,7 +110,7 @@ void Screen::SetReplayOutcome(const ReplayPlayer::Outcome& outcome) {
 }
 
 void Screen::ToggleSound() {
-    game.ToggleSound();
+    game.SetMuted(!game.IsMuted(), true);
 }
 
 void Screen::ChangeState(GameState next) {
