@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/MyProjectMain.h"
+#include "game/screens/FieldScreen.h"
 
 #include <functional>
 #include <string>
@@ -13,9 +14,10 @@ class BenchGame : public MyProjectMain {
 public:
     BenchGame();
 
-    using MyProjectMain::BuildPlayField;
     using MyProjectMain::ChangeState;
-    using MyProjectMain::Field;
+    PlayField* Field() const { return Shown().Field(); }
+    // A new play field for the game in play (its screen's BuildPlayField).
+    void BuildPlayField() { dynamic_cast<FieldScreen&>(Shown()).BuildPlayField(); }
 
     // Starts the engine on the current video driver (the dummy one unless one is chosen) with
     // the game's window size. Returns Start's result.

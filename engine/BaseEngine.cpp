@@ -346,7 +346,7 @@ void BaseEngine::PaintBackground() {
 void BaseEngine::Step() {
     if (tickTime < nextStepTime)
         return;
-    nextStepTime = tickTime + 10;
+    nextStepTime = tickTime + StepMs;
     AdvanceObjects(tickTime);
 }
 

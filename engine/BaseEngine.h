@@ -18,11 +18,15 @@
 
 class DisplayableObject;
 
-// The game derives from this class and overrides its hooks. Only this class, the picture holders
-// and the window placement talk to SDL; everything else draws through the primitives below.
+// The game derives from this class and overrides its hooks. Only engine/ talks to SDL (this class,
+// and the files it is built on: the pictures, fonts, sounds, pads, window and surfaces); the
+// game, its objects and its scores draw through the primitives below.
 class BaseEngine {
 public:
     static constexpr int KeyTableSize = Key::Last + 1;  // one flag per SDL key symbol, 0 to Key::Last
+    // The length of a step of game time, in ms of tick time: the engine's pacing, the game's
+    // clock and the replay files' steps all use this one value.
+    static constexpr int StepMs = 10;
 
     // `objectSlots` + 2 is the size of the update-rectangle pool. Touches no SDL function.
     explicit BaseEngine(int objectSlots);
@@ -54,7 +58,7 @@ public:
     virtual void OnWindowOpened();
     virtual int CreateObjects();
     virtual void PaintBackground();
-    // Runs at most once per 10 ms of tick time, never catching up on missed steps.
+    // Runs at most once per StepMs of tick time, never catching up on missed steps.
     virtual void Step();
     virtual void RedrawWhole();
     virtual void RedrawChanged();

@@ -1,4 +1,4 @@
-// What is heard when: the sounds of the play step, of each state and of the keys, and sound on/off.
+// The player's choices that outlive every screen: the sound output, sound on/off, volumes, the window, the settings file.
 #include "game/MyProjectMain.h"
 
 #include "engine/WindowScale.h"
@@ -12,9 +12,6 @@
 
 namespace {
 
-// Game time between the end of a game and the game-over screen's own sound, so that it follows
-// the sting or the fall instead of covering it.
-constexpr int EndSoundDelay = 600;  // ms
 constexpr const char* SoundSetting = "sound";  // "on" or "off" in the settings file
 constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4" (also "1.5" and the like, see WindowScale)
 constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
@@ -39,27 +36,23 @@ int VolumeSetting(const Settings& file, const char* key) {
     return volume;
 }
 
+// Writes the window's scale and full screen as they are now into the settings file, if any.
+void RememberDisplay(const BaseEngine& engine, Settings* settings) {
+    if (!settings)
+        return;
+    const bool changed = settings->Set(ScaleSetting, WindowScale::Text(engine.GetDisplayScale())) &&
+                         settings->Set(FullScreenSetting, engine.IsFullScreen() ? "on" : "off");
+    if (changed)
+        settings->Save();  // a failure has been reported; the choice still holds for this run
+}
+
 }  // namespace
 
 void MyProjectMain::SetSoundOutput(std::unique_ptr<SoundOutput> output) {
     sound = output ? std::move(output) : std::make_unique<SoundOutput>();
     sound->SetVolumes(musicVolume, effectsVolume);
     sound->SetMuted(muted);
-    buzzing = false;
-    switch (state) {
-    case GameState::Playing:
-        sound->PlayMusic(Sound::MusicPlay);
-        break;
-    case GameState::Paused:
-        sound->PlayMusic(Sound::MusicPlay);
-        sound->PauseLoops();
-        break;
-    case GameState::GameOver:
-        break;
-    default:
-        sound->PlayMusic(Sound::MusicCalm);
-        break;
-    }
+    current->PlayOn(*sound);
 }
 
 void MyProjectMain::OpenSound() {
@@ -90,7 +83,7 @@ void MyProjectMain::ChooseDisplay(double scale, bool fullScreen) {
     displayChoiceDue = !IsWindowOpen();
     wantedFullScreenChoice = fullScreen;
     if (taken && IsWindowOpen() && IsFullScreen() == fullScreen)
-        RememberDisplay();
+        RememberDisplay(*this, settings.get());
 }
 
 void MyProjectMain::OnFullScreenSwitch() {
@@ -98,99 +91,18 @@ void MyProjectMain::OnFullScreenSwitch() {
 }
 
 void MyProjectMain::OnWindowOpened() {
+    mutedAtStart = muted;
     // A choice made before Start; Start fell back to a window when full screen could not be shown.
     if (displayChoiceDue && IsFullScreen() == wantedFullScreenChoice)
-        RememberDisplay();
+        RememberDisplay(*this, settings.get());
     displayChoiceDue = false;
 }
 
-void MyProjectMain::RememberDisplay() {
-    if (!settings)
-        return;
-    const bool changed = settings->Set(ScaleSetting, WindowScale::Text(GetDisplayScale())) &&
-                         settings->Set(FullScreenSetting, IsFullScreen() ? "on" : "off");
-    if (changed)
-        settings->Save();  // a failure has been reported; the choice still holds for this run
-}
 
-void MyProjectMain::SetMuted(bool mute) {
+void MyProjectMain::SetMuted(bool mute, bool remember) {
     muted = mute;
     sound->SetMuted(muted);
-    ShowSoundChoice();
-}
-
-void MyProjectMain::ShowSoundChoice() {
-    if (field != nullptr && field->dashboard != nullptr)
-        field->dashboard->SetSoundOff(muted);
-    if (state == GameState::Menu || state == GameState::Playing || state == GameState::Paused)
-        redrawPending = true;
-}
-
-void MyProjectMain::DrawSoundOffMark() {
-    if (muted && state == GameState::Menu)
-        menuSoundOffMark.DrawTopRight(*this, screenWidth, 0);
-}
-
-void MyProjectMain::ToggleSound() {
-    SetMuted(!muted);
-    if (settings && settings->Set(SoundSetting, muted ? "off" : "on"))
+    current->ShowSoundChoice();
+    if (remember && settings && settings->Set(SoundSetting, muted ? "off" : "on"))
         settings->Save();  // a failure has been reported; the choice still holds for this run
-}
-
-// The loops and the music of the state CreateObjects has just built.
-void MyProjectMain::StartSoundsOfState() {
-    if (buzzing) {
-        sound->StopBuzz();
-        buzzing = false;
-    }
-    endSoundTime = -1;
-    if (field != nullptr && field->dashboard != nullptr)
-        field->dashboard->SetSoundOff(muted);
-    switch (state) {
-    case GameState::Playing:
-        sound->PlayMusic(Sound::MusicPlay);
-        break;
-    case GameState::GameOver:
-        sound->StopMusic();
-        endSound = leaderBoard != nullptr && score > leaderBoard->GetBest().GetScore() ? Sound::NewBest
-                                                                                      : Sound::GameOver;
-        endSoundTime = gameClock + EndSoundDelay;
-        break;
-    default:  // Menu and HighScores
-        sound->PlayMusic(Sound::MusicCalm);
-        break;
-    }
-}
-
-void MyProjectMain::PlayEndSoundWhenDue() {
-    if (endSoundTime < 0 || gameClock < endSoundTime)
-        return;
-    sound->Play(endSound);
-    endSoundTime = -1;
-}
-
-// A jump that begins armed is a super jump; arming it on the way up has a sound of its own. A
-// lost game is heard by how it was lost; a step that goes on may climb a level, unlock the super
-// jump and move the buzz to the bee nearest the hero (or stop it when none is in view).
-void MyProjectMain::SoundsOfStep(const PlayField::Events& events) {
-    if (events.jumped)
-        sound->Play(events.superJump ? Sound::SuperJump : Sound::Jump);
-    else if (events.superJumpArmed)
-        sound->Play(Sound::SuperJumpArmed);
-    if (events.loss != PlayField::Loss::None) {
-        sound->Play(events.loss == PlayField::Loss::Fell ? Sound::Fall : Sound::Sting);
-        return;
-    }
-    if (events.levelReached)
-        sound->Play(Sound::LevelUp);
-    if (events.superJumpUnlocked)
-        sound->Play(Sound::SuperJumpAvailable);
-    if (!events.beeInView) {
-        if (buzzing)
-            sound->StopBuzz();
-        buzzing = false;
-        return;
-    }
-    sound->Buzz(events.beeBalance);
-    buzzing = true;
 }

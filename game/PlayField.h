@@ -59,9 +59,10 @@ public:
         float beeBalance = 0.0f;         // hero is at this balance, -1 far left to 1 far right
     };
 
-    // Builds everything a new game is played with (score 0, level 1) for `engine`'s window,
-    // drawing its layout from the sequence of `seed`.
-    PlayField(BaseEngine& engine, unsigned seed);
+    // Builds everything a new game is played with for `engine`'s window, drawing its layout from
+    // the sequence of `seed`. The game's score and level are `gameScore` and `gameLevel`: the
+    // field starts them at 0 and 1 and is the only one that raises them (ScrollScene).
+    PlayField(BaseEngine& engine, unsigned seed, int& gameScore, int& gameLevel);
     PlayField(const PlayField&) = delete;
     PlayField& operator=(const PlayField&) = delete;
 
@@ -107,8 +108,8 @@ public:
     MeteorObject* topMeteor = nullptr;       // the highest meteor
     bool slidingPebbleOnWay = false;         // a sliding pebble has not yet left the bottom
     int slidingPebbleCount = 0;              // pebbles sliding now (at most one)
-    int score = 0;                           // scrolling steps of this game
-    int level = 1;                           // +1 every PointsPerLevel points
+    int& score;                              // scrolling steps of this game
+    int& level;                              // +1 every PointsPerLevel points
     SDL_Rect placementRect{0, 0, 0, 0};      // x, y: reference pebble; w: range of pebble x; h: gap bound
 
 private:

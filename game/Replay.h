@@ -1,6 +1,8 @@
 // A recorded game and the text of its replay file: writing it, and reading it without trusting it.
 #pragma once
 
+#include "engine/BaseEngine.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@
 struct Replay {
     static constexpr const char* Magic = "trundlebeak replay";  // the first line of every file
     static constexpr int FormatVersion = 1;    // the newest format this game reads and writes
-    static constexpr int StepMs = 10;          // game time per step
+    static constexpr int StepMs = BaseEngine::StepMs;  // game time per step: the engine's
     // What a replay may hold at most. A game beyond them is not kept; a file beyond them is
     // refused, so that no file makes the game read, keep or play for long.
     static constexpr int MaxEvents = 100000;

@@ -37,9 +37,7 @@ int ReplayCommand::Run(const GameCommandLine& commandLine, std::ostream& out, st
         }
         if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
             return false;
-        game.WatchReplay(played, ReplayPlayer::AtEnd::Quit);
-        if (commandLine.IsHeadless())
-            game.HoldDrawingUntil(drawFrom);
+        game.WatchReplay(played, ReplayPlayer::AtEnd::Quit, -1, commandLine.IsHeadless() ? drawFrom : -1);
         game.Run();
         game.Shutdown();
         ended = game.GetReplayOutcome();

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,24 +54,21 @@ public:
         SetTickSource(clock.Source());
     }
 
-    using MyProjectMain::Board;
     using MyProjectMain::ChangeState;
-    using MyProjectMain::Field;
-    using MyProjectMain::NameBox;
-    using MyProjectMain::SetClock;
-    using MyProjectMain::SetPlayerName;
+    using MyProjectMain::Shown;
 
-    // The score and level of the game, and of its play field when one is in play.
-    void SetScore(int value) {
-        MyProjectMain::SetScore(value);
-        if (Field() != nullptr)
-            Field()->score = value;
-    }
-    void SetLevel(int value) {
-        MyProjectMain::SetLevel(value);
-        if (Field() != nullptr)
-            Field()->level = value;
-    }
+    // What the screen shown holds: the score table (every screen has one), the play field of a
+    // game in play or paused, the name box at game over; null where the screen has none.
+    LeaderBoard* Board() const { return leaderBoard.get(); }
+    PlayField* Field() const { return Shown().Field(); }
+    TextInputObject* NameBox() const { return Shown().NameBox(); }
+
+    // The game's own values, set as a situation needs them (the play field keeps the game's
+    // score and level: setting them here sets the field's).
+    void SetClock(int value) { gameClock = value; }
+    void SetScore(int value) { score = value; }
+    void SetLevel(int value) { level = value; }
+    void SetPlayerName(const char* name) { std::snprintf(playerName, sizeof playerName, "%s", name); }
 
     // The parts of the play field's step, called one at a time.
     PlayField::Loss CheckCollisions() { return Field()->CheckCollisions(); }

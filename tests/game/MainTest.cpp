@@ -157,15 +157,12 @@ public:
     // screenshot's window pixels stay in `screen`.
     bool WaitFor(const std::function<bool(const std::vector<uint32_t>&)>& check, int timeoutMs) {
         const std::string shot = scratch + "/shot.png";
-        for (int waited = 0; waited <= timeoutMs; waited += 250) {
-            if (display.Screenshot(shot)) {
-                screen = WindowPixels(shot);
-                if (check(screen))
-                    return true;
-            }
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+        return XvfbDisplay::Poll([&] {
+            if (!display.Screenshot(shot))
+                return false;
+            screen = WindowPixels(shot);
+            return check(screen);
+        }, timeoutMs);
     }
     void Keys(const std::string& keys) { display.Keys(window, keys); }
     void Hold(const std::string& key, bool down) { display.Hold(window, key, down); }

@@ -3,6 +3,7 @@
 #include "GameTestSupport.h"
 #include "engine/SpriteSurface.h"
 #include "game/Replay.h"
+#include "game/screens/PlaybackScreen.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -208,7 +209,7 @@ TEST_P(WatchingToTheEnd, TheLastFrameOfAPlaybackStaysBeforeTheTableComesBack) {
     EXPECT_TRUE(Window(game) == lastFrame) << "the frame shown is the game's last";
 
     // The step that found the clock standing was the hold's first.
-    const int held = c.keyAfter >= 0 ? c.keyAfter : MyProjectMain::EndHoldSteps - 2;
+    const int held = c.keyAfter >= 0 ? c.keyAfter : PlaybackScreen::EndHoldSteps - 2;
     for (int i = 0; i < held; ++i) {
         game.StepOnce();
         ASSERT_TRUE(game.IsWatching()) << "step " << i << " of the hold";

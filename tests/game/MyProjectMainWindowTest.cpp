@@ -22,15 +22,15 @@ using namespace gametest;
 namespace {
 
 // A screenshot of the whole Xvfb screen; the game's window lies at its top-left corner.
-class Screen {
+class WindowShot {
 public:
-    explicit Screen(SDL_Surface* loaded) : surface(loaded) {}
-    ~Screen() {
+    explicit WindowShot(SDL_Surface* loaded) : surface(loaded) {}
+    ~WindowShot() {
         if (surface != nullptr)
             SDL_FreeSurface(surface);
     }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
+    WindowShot(const WindowShot&) = delete;
+    WindowShot& operator=(const WindowShot&) = delete;
 
     long Pixel(int x, int y) const { return PicturePixel(surface, x, y); }
     bool Valid() const { return surface != nullptr && surface->w >= 450 && surface->h >= 640; }
@@ -40,7 +40,7 @@ private:
 };
 
 // Points spread over the window from row `top` down, away from where any text is drawn.
-int CountMatching(const Screen& screen, SDL_Surface* picture, int top) {
+int CountMatching(const WindowShot& screen, SDL_Surface* picture, int top) {
     int matching = 0;
     for (int y = top; y < 640; y += 61)
         for (int x = 3; x < 450; x += 37)
@@ -62,17 +62,14 @@ public:
 
     // Takes screenshots until the check passes or about ten seconds have gone; returns whether
     // it passed. The program draws continuously, so a few tries are normal after a key.
-    bool WaitForScreen(const std::function<bool(const Screen&)>& check) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+    bool WaitForScreen(const std::function<bool(const WindowShot&)>& check) {
+        return XvfbDisplay::Poll([&] {
             const std::string path = folder.Path() + "/shot.png";
-            if (display.Screenshot(path)) {
-                Screen screen(IMG_Load(path.c_str()));
-                if (screen.Valid() && check(screen))
-                    return true;
-            }
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+            if (!display.Screenshot(path))
+                return false;
+            WindowShot screen(IMG_Load(path.c_str()));
+            return screen.Valid() && check(screen);
+        }, 10000);
     }
     void Key(const std::string& window, const std::string& key) {
         display.Keys(window, key);
@@ -121,15 +118,15 @@ TEST(ProgramInAWindow, MenuPlayPauseResumeMenuHighScoresAndQuitByRealKeys) {
 
     const int all = PointCount(0);
     const int belowBar = PointCount(35);
-    auto showsMenu = [&](const Screen& s) { return CountMatching(s, home, 0) == all; };
-    auto showsPlay = [&](const Screen& s) {
+    auto showsMenu = [&](const WindowShot& s) { return CountMatching(s, home, 0) == all; };
+    auto showsPlay = [&](const WindowShot& s) {
         // The status bar along the top rows, and not the pause picture under it.
         for (int x = 0; x < 450; x += 7)
             if (s.Pixel(x, 2) != InGameDashboard::BarColour)
                 return false;
         return CountMatching(s, pause, 35) < belowBar / 2;
     };
-    auto showsPause = [&](const Screen& s) {
+    auto showsPause = [&](const WindowShot& s) {
         return s.Pixel(200, 2) == InGameDashboard::BarColour && CountMatching(s, pause, 35) == belowBar;
     };
 
@@ -152,14 +149,14 @@ TEST(ProgramInAWindow, MenuPlayPauseResumeMenuHighScoresAndQuitByRealKeys) {
     const Picture overPicture = RepositoryPicture("bg-newhighscore.jpg");
     ASSERT_NE(overPicture, nullptr);
     run.Key(window, "p");
-    EXPECT_TRUE(run.WaitForScreen([&](const Screen& s) {
+    EXPECT_TRUE(run.WaitForScreen([&](const WindowShot& s) {
         return showsPause(s) || CountMatching(s, overPicture.get(), 500) == PointCount(500);
     })) << "paused again, or the game over";
     run.Key(window, "m");
     EXPECT_TRUE(run.WaitForScreen(showsMenu)) << "back in the menu";
 
     run.Key(window, "h");
-    EXPECT_TRUE(run.WaitForScreen([&](const Screen& s) {
+    EXPECT_TRUE(run.WaitForScreen([&](const WindowShot& s) {
         // The table's picture in the margins, and its rows drawn over it.
         int rowPixels = 0;
         for (int y = 130; y < 480; ++y)

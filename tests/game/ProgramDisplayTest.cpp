@@ -27,7 +27,7 @@ using namespace gametest;
 
 namespace {
 
-constexpr const char* Screen = "2048x1536x24";  // room for a 900 x 1280 window
+constexpr const char* XvfbScreen = "2048x1536x24";  // room for a 900 x 1280 window
 constexpr int ScreenWidth = 2048;
 constexpr int ScreenHeight = 1536;
 
@@ -62,35 +62,27 @@ public:
     }
     // Takes screenshots until the check passes or about ten seconds have gone.
     bool WaitForScreen(const std::function<bool(SDL_Surface*)>& check) const {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        return XvfbDisplay::Poll([&] {
             const std::string path = folder.Path() + "/shot.png";
-            if (display.Screenshot(path)) {
-                Picture shot(IMG_Load(path.c_str()), &SDL_FreeSurface);
-                if (shot && check(shot.get()))
-                    return true;
-            }
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+            if (!display.Screenshot(path))
+                return false;
+            Picture shot(IMG_Load(path.c_str()), &SDL_FreeSurface);
+            return shot && check(shot.get());
+        }, WaitMs);
     }
     bool WaitForGeometry(int width, int height) const {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        return XvfbDisplay::Poll([&] {
             const Geometry g = WindowGeometry();
-            if (g.width == width && g.height == height)
-                return true;
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+            return g.width == width && g.height == height;
+        }, WaitMs);
     }
     bool WaitForPlace(int x, int y) const {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        return XvfbDisplay::Poll([&] {
             const Geometry g = WindowGeometry();
-            if (g.x == x && g.y == y)
-                return true;
-            XvfbDisplay::Sleep(250);
-        }
-        return false;
+            return g.x == x && g.y == y;
+        }, WaitMs);
     }
+    static constexpr int WaitMs = 10000;  // for each of the waits above
     void Key(const std::string& key) const { display.Keys(window, key); }
 
     const XvfbDisplay& display;
@@ -305,7 +297,7 @@ TEST(ProgramDisplay, AWindowTooLargeForTheScreenOpensSmallerSaysSoOnceAndTheChoi
 TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack) {
     WorkFolder folder;
     folder.CopyAllAssets();
-    XvfbDisplay display(Screen);
+    XvfbDisplay display(XvfbScreen);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     folder.WriteFile("lsan.supp", "leak:libX11.so\n");
     setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
@@ -368,7 +360,7 @@ TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack)
 TEST(ProgramDisplay, ScaleOneAndAHalfShowsTheMenuAsTheAreaAverageOfTheFrame) {
     WorkFolder folder;
     folder.CopyAllAssets();
-    XvfbDisplay display(Screen);
+    XvfbDisplay display(XvfbScreen);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     folder.WriteFile("lsan.supp", "leak:libX11.so\n");
     setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
@@ -450,7 +442,7 @@ TEST(ProgramDisplay, AnotherWindowTakingTheKeyboardPausesTheGameAndGivingItBackK
 }
 
 TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
-    XvfbDisplay display(Screen);
+    XvfbDisplay display(XvfbScreen);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     struct Case {
         const char* name;
@@ -497,7 +489,7 @@ TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
 // an icon pixmap in its hints, or the icon's pixels in _NET_WM_ICON, whichever the SDL library
 // sets. Without that file the game says so on one line and opens and plays all the same.
 TEST(ProgramDisplay, TheWindowHasTheGamesIconAndAMissingIconCostsNothingElse) {
-    XvfbDisplay display(Screen);
+    XvfbDisplay display(XvfbScreen);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
     ASSERT_TRUE(home);

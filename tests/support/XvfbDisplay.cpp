@@ -166,3 +166,12 @@ int XvfbDisplay::WaitForExit(pid_t pid, int timeoutMs) {
 void XvfbDisplay::Sleep(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+bool XvfbDisplay::Poll(const std::function<bool()>& check, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += PollMs) {
+        if (check())
+            return true;
+        Sleep(PollMs);
+    }
+    return false;
+}

@@ -1,6 +1,7 @@
 // A private X server (Xvfb) for tests of the real program in a real window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     // left running).
     static int WaitForExit(pid_t pid, int timeoutMs);
     static void Sleep(int ms);
+    // Calls `check` until it returns true (then true) or `timeoutMs` has gone by in pauses of
+    // PollMs between the calls (then false): the one wait of the real-window tests for what the
+    // program shows or does, which comes a while after the keys that cause it.
+    static bool Poll(const std::function<bool()>& check, int timeoutMs);
+    static constexpr int PollMs = 250;
 
 private:
     pid_t serverPid = -1;

@@ -29,7 +29,7 @@ int SlidingCount(TestGame& game) {
 
 }  // namespace
 
-TEST(Respawn, OnlyAPebbleWhollyAboveTheWindowMayStartSliding) {
+TEST(PlayFieldRespawn, OnlyAPebbleWhollyAboveTheWindowMayStartSliding) {
     const struct {
         int y;
         bool mayStart;
@@ -52,7 +52,7 @@ TEST(Respawn, OnlyAPebbleWhollyAboveTheWindowMayStartSliding) {
     }
 }
 
-TEST(Respawn, NeverTwoSlidingPebblesAndALeavingOneIsMovedUpStill) {
+TEST(PlayFieldRespawn, NeverTwoSlidingPebblesAndALeavingOneIsMovedUpStill) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);
@@ -90,7 +90,7 @@ TEST(Respawn, NeverTwoSlidingPebblesAndALeavingOneIsMovedUpStill) {
     game.Shutdown();
 }
 
-TEST(Respawn, PebblesBelowTheWindowGoAboveTheTopOneWithTheGapOfTheLevel) {
+TEST(PlayFieldRespawn, PebblesBelowTheWindowGoAboveTheTopOneWithTheGapOfTheLevel) {
     // The gap rule with the level factor in single precision, as integer rules of the base gap.
     const struct {
         int level;
@@ -136,7 +136,7 @@ TEST(Respawn, PebblesBelowTheWindowGoAboveTheTopOneWithTheGapOfTheLevel) {
     }
 }
 
-TEST(Respawn, MeteorsBelowTheWindowGoAboveTheTopOne) {
+TEST(PlayFieldRespawn, MeteorsBelowTheWindowGoAboveTheTopOne) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);
@@ -159,7 +159,7 @@ TEST(Respawn, MeteorsBelowTheWindowGoAboveTheTopOne) {
     game.Shutdown();
 }
 
-TEST(Respawn, BackgroundsStayStackedOverTheWindow) {
+TEST(PlayFieldRespawn, BackgroundsStayStackedOverTheWindow) {
     const struct {
         int y0, y1;
         int after0, after1;
@@ -182,7 +182,7 @@ TEST(Respawn, BackgroundsStayStackedOverTheWindow) {
     }
 }
 
-TEST(Respawn, NoBeeFliesBeforeLevelFourAndBeesComeSoonAtIt) {
+TEST(PlayFieldRespawn, NoBeeFliesBeforeLevelFourAndBeesComeSoonAtIt) {
     const struct {
         int level;
         bool beesCome;
@@ -211,7 +211,7 @@ TEST(Respawn, NoBeeFliesBeforeLevelFourAndBeesComeSoonAtIt) {
     }
 }
 
-TEST(Respawn, BeesStartAboveTheTopPebbleAndTheSecondIsSpacedFromTheFirst) {
+TEST(PlayFieldRespawn, BeesStartAboveTheTopPebbleAndTheSecondIsSpacedFromTheFirst) {
     // Seeds are chosen by replaying the draws: one where both sleeping bees start in one call.
     const int level = 4;
     unsigned seed = 1;
@@ -239,7 +239,7 @@ TEST(Respawn, BeesStartAboveTheTopPebbleAndTheSecondIsSpacedFromTheFirst) {
     game.Shutdown();
 }
 
-TEST(Respawn, ABeeFollowingOneInTheWindowStartsFurtherUp) {
+TEST(PlayFieldRespawn, ABeeFollowingOneInTheWindowStartsFurtherUp) {
     const int level = 5;
     unsigned seed = 1;
     for (;; ++seed) {
@@ -262,7 +262,7 @@ TEST(Respawn, ABeeFollowingOneInTheWindowStartsFurtherUp) {
     game.Shutdown();
 }
 
-TEST(Respawn, BeesBelowTheWindowAreTakenOutWhereTheyAre) {
+TEST(PlayFieldRespawn, BeesBelowTheWindowAreTakenOutWhereTheyAre) {
     const struct {
         int y;
         bool stays;

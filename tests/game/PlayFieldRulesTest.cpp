@@ -1,5 +1,5 @@
-// The play step: the game clock, landings, bees, the fall, scrolling with score and level, the
-// super jump, and the step in which the game is lost.
+// The rules of the play field's step: landings, bees, the fall, scrolling with score and level,
+// the super jump, and the step in which the game is lost.
 #include "GameTestSupport.h"
 #include "../support/WorkFolder.h"
 
@@ -39,42 +39,7 @@ Positions Snapshot(TestGame& game) {
 
 }  // namespace
 
-TEST(PlayStep, ClockAdvancesTenPerDueStepInEveryStateButPaused) {
-    const struct {
-        GameState state;
-        int advance;
-    } cases[] = {{Menu, 10}, {Playing, 10}, {Paused, 0}, {GameOver, 10}, {HighScores, 10}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.state);
-        WorkFolder folder;
-        TestGame game;
-        ASSERT_EQ(game.StartHeadless(), 0);
-        if (c.state == Playing || c.state == Paused)
-            game.Press(Enter);
-        if (c.state == Paused)
-            game.Press(Key::P);
-        if (c.state == HighScores)
-            game.Press(Key::H);
-        if (c.state == GameOver) {
-            game.Press(Enter);
-            game.ChangeState(GameOver);
-        }
-        game.Steps(2);
-        const int clock = game.GetClock();
-        const int nextStep = game.nextStepTime;
-        game.tickTime = game.clock.now + 35;  // a late pass: one step, not three
-        game.Step();
-        EXPECT_EQ(game.GetClock(), clock + c.advance);
-        EXPECT_EQ(game.nextStepTime, c.advance != 0 ? game.tickTime + 10 : nextStep);
-        game.tickTime += 5;  // not yet due
-        game.Step();
-        EXPECT_EQ(game.GetClock(), clock + c.advance);
-        EXPECT_EQ(game.GetState(), c.state);
-        game.Shutdown();
-    }
-}
-
-TEST(PlayStep, FallingHeroLandsExactlyInsideTheLandingWindow) {
+TEST(PlayFieldRules, FallingHeroLandsExactlyInsideTheLandingWindow) {
     // Pebble at (200, 300): a falling hero lands when 232 <= hy <= 240 and 146 <= hx <= 271.
     const struct {
         int dx, dy;  // hero position relative to the pebble
@@ -108,7 +73,7 @@ TEST(PlayStep, FallingHeroLandsExactlyInsideTheLandingWindow) {
     }
 }
 
-TEST(PlayStep, WhenTwoPebblesQualifyTheLaterOneBecomesTheStandingPebble) {
+TEST(PlayFieldRules, WhenTwoPebblesQualifyTheLaterOneBecomesTheStandingPebble) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);
@@ -123,7 +88,7 @@ TEST(PlayStep, WhenTwoPebblesQualifyTheLaterOneBecomesTheStandingPebble) {
     game.Shutdown();
 }
 
-TEST(PlayStep, ActiveBeeTouchingTheBodyEndsTheGameUnlessTheSuperJumpIsArmed) {
+TEST(PlayFieldRules, ActiveBeeTouchingTheBodyEndsTheGameUnlessTheSuperJumpIsArmed) {
     // Hero at (200, 300): body box (215, 315, 42, 56). Overlap must be strict on every side.
     const struct {
         int bx, by;
@@ -167,7 +132,7 @@ TEST(PlayStep, ActiveBeeTouchingTheBodyEndsTheGameUnlessTheSuperJumpIsArmed) {
     }
 }
 
-TEST(PlayStep, HeroIsLostOnlyBelowTheBottomRow) {
+TEST(PlayFieldRules, HeroIsLostOnlyBelowTheBottomRow) {
     const struct {
         int y;
         bool lost;
@@ -186,7 +151,7 @@ TEST(PlayStep, HeroIsLostOnlyBelowTheBottomRow) {
     }
 }
 
-TEST(PlayStep, StepThatLosesTheGameDoesNothingElse) {
+TEST(PlayFieldRules, StepThatLosesTheGameDoesNothingElse) {
     // A dead hero drops 1 px per advance; from 639 it stays in play, from 640 it is lost.
     // Its bottom edge is far below the scroll line, so a step that goes on scrolls and scores.
     const struct {
@@ -218,7 +183,7 @@ TEST(PlayStep, StepThatLosesTheGameDoesNothingElse) {
     }
 }
 
-TEST(PlayStep, ScrollAmountsGrowWithTheSquareOfTheDistanceFromTheLine) {
+TEST(PlayFieldRules, ScrollAmountsGrowWithTheSquareOfTheDistanceFromTheLine) {
     // d is the distance of the hero's bottom edge above the line at 544.
     const struct {
         int d;
@@ -261,7 +226,7 @@ TEST(PlayStep, ScrollAmountsGrowWithTheSquareOfTheDistanceFromTheLine) {
     }
 }
 
-TEST(PlayStep, EveryTwoHundredPointsRaiseTheLevelAndLevelFiveUnlocksTheSuperJump) {
+TEST(PlayFieldRules, EveryTwoHundredPointsRaiseTheLevelAndLevelFiveUnlocksTheSuperJump) {
     const struct {
         int score, level;
         int newLevel;
@@ -289,7 +254,7 @@ TEST(PlayStep, EveryTwoHundredPointsRaiseTheLevelAndLevelFiveUnlocksTheSuperJump
     }
 }
 
-TEST(PlayStep, SuperJumpStaysAvailableAboveLevelFive) {
+TEST(PlayFieldRules, SuperJumpStaysAvailableAboveLevelFive) {
     WorkFolder folder;
     TestGame game;
     StartPlaying(game);

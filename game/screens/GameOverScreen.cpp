@@ -1,0 +1,138 @@
+// Game over: its name box, picture, texts and sound, and the score entered into the table with its replay.
+#include "game/screens/GameOverScreen.h"
+
+#include "engine/GameKeys.h"
+#include "game/MyProjectMain.h"
+#include "game/ReplayRecorder.h"
+#include "scores/LeaderBoard.h"
+#include "scores/ReplayFolder.h"
+#include "scores/ReplayShelf.h"
+#include "scores/ScoreEntry.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+bool GameOverScreen::NewBest() {
+    return Table().IsNewBest(Score());
+}
+
+void GameOverScreen::BuildObjects() {
+    Table().Load();
+    Table().SortOnce();
+    if (NewBest())
+        nameBox = std::make_unique<TextInputObject>(&game, PlayerName(), 105, 445, 240, 45);
+    else
+        nameBox = std::make_unique<TextInputObject>(&game, PlayerName(), 30, 435, 225, 40);
+    game.SetObjects({nameBox.get()});
+}
+
+void GameOverScreen::FreeObjects() {
+    nameBox.reset();
+}
+
+void GameOverScreen::PaintBackground() {
+    PaintPicture(0xC0B399, NewBest() ? "bg-newhighscore.jpg" : "bg-game-over.jpg");
+}
+
+void GameOverScreen::StartSounds() {
+    Output().StopMusic();
+    endSound = NewBest() ? Sound::NewBest : Sound::GameOver;
+    endSoundTime = Clock() + EndSoundDelay;
+}
+
+void GameOverScreen::PlayOn(SoundOutput& /*output*/) {
+    // No music on this screen.
+}
+
+void GameOverScreen::DrawTexts() {
+    game.CopyBackgroundArea(0, 0, game.screenWidth, game.screenHeight);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", Score());
+    char scoreText[16];
+    std::snprintf(scoreText, sizeof scoreText, "%6s", digits);
+    game.DrawText(95, 300, scoreText, MyProjectMain::TextColour, game.DataFont(ScoreFontSize));
+    if (!NewBest()) {
+        char bestText[16];
+        std::snprintf(bestText, sizeof bestText, "%d", Table().GetBest().GetScore());
+        game.DrawText(285, 445, bestText, MyProjectMain::TextColour, game.defaultFont);
+    }
+    *game.NextUpdateRect() = SDL_Rect{0, 0, static_cast<Uint16>(game.screenWidth), static_cast<Uint16>(game.screenHeight)};
+}
+
+bool GameOverScreen::Step() {
+    Screen::Step();
+    if (endSoundTime >= 0 && Clock() >= endSoundTime) {
+        Output().Play(endSound);
+        endSoundTime = -1;
+    }
+    return true;
+}
+
+void GameOverScreen::OnKey(int key) {
+    if (nameBox != nullptr && nameBox->IsEditing()) {
+        const size_t length = std::strlen(nameBox->GetText());
+        nameBox->HandleKey(key);  // Esc there ends the editing and puts the name back
+        if (std::strlen(nameBox->GetText()) > length)
+            Output().Play(Sound::TypeTick);
+        return;
+    }
+    switch (key) {
+    case Key::Enter:
+        EnterScore();
+        Go(GameState::Playing);
+        break;
+    case Key::C:
+        if (nameBox != nullptr)
+            nameBox->SetEditing(true);
+        break;
+    case Key::H:
+        EnterScore();
+        Go(GameState::HighScores);
+        break;
+    case Key::M:
+        Go(GameState::Menu);
+        break;
+    case Key::S:
+        ToggleSound();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameOverScreen::EnterScore() {
+    if (nameBox != nullptr)
+        SetPlayerName(nameBox->GetText());
+    const timespec since = ReplayFolder::Moment::Now().time;
+    if (Table().Submit(ScoreEntry(PlayerName(), Score()))) {
+        Output().Play(Sound::Saved);
+        KeepRecordedGame(since);
+    } else if (!Table().GetSaveProblem().empty()) {
+        // The file is left as the player protected it; the table says so while this run lasts.
+        UnsavedScores().emplace_back(PlayerName(), Score());
+        UnsavedReason() = Table().GetSaveProblem();
+    }
+}
+
+void GameOverScreen::KeepRecordedGame(const timespec& since) {
+    ReplayRecorder& recorder = Recorder();
+    if (!recorder.HasGame(Score())) {
+        const std::string problem = recorder.Problem();
+        if (!problem.empty())
+            std::printf("No replay kept: %s\n", problem.c_str());
+        return;
+    }
+    Replay replay = recorder.Game();
+    recorder.Forget();
+    replay.name = LeaderBoard::StoredName(PlayerName());
+    const ReplayFolder::Moment now = ReplayFolder::Moment::Now();
+    replay.saved = now.Text();
+    const ReplayShelf shelf(game.GetDataFolder());
+    const ReplayFolder::Saved saved = shelf.Keep(replay.name, Score(), now, replay.Text(), Table(), since);
+    if (!saved.saved)
+        std::printf("No replay kept in \"%s\": %s\n", shelf.Folder().Folder().shownName.c_str(),
+                    std::strerror(saved.error));
+}

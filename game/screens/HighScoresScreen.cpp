@@ -1,0 +1,81 @@
+// The score table's rows and replay marks, its picture and its keys.
+#include "game/screens/HighScoresScreen.h"
+
+#include "engine/GameKeys.h"
+#include "game/MyProjectMain.h"
+#include "game/Replay.h"
+#include "scores/LeaderBoard.h"
+#include "scores/ScoreEntry.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+void HighScoresScreen::BuildObjects() {
+    LeaderBoard& table = Table();
+    table.Load();
+    table.SortOnce();
+    for (const ScoreEntry& unsaved : UnsavedScores())
+        table.ShowUnsaved(unsaved, UnsavedReason());
+    tableReplays = ReplayShelf(game.GetDataFolder()).Match(table);
+    std::array<bool, LeaderBoard::EntryCount> rows{};
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = !tableReplays[i].path.empty();
+    table.SetReplayRows(rows);
+    game.SetObjects({&table});
+}
+
+void HighScoresScreen::PaintBackground() {
+    PaintPicture(0xC0B399, "bg-highscore.jpg");
+}
+
+void HighScoresScreen::OnKey(int key) {
+    const char character = Key::CharacterOf(key);
+    if (character >= '0' && character <= '9') {
+        PlayRow(key == Key::Digit0 ? 9 : key - Key::Digit0 - 1);  // the keys 1 to 9, then 0
+        return;
+    }
+    switch (key) {
+    case Key::Enter:
+        Go(GameState::Playing);
+        break;
+    case Key::M:
+    case Key::Escape:  // back out of where the player is: here, to the menu
+        Go(GameState::Menu);
+        break;
+    case Key::Q:
+        game.exitCode = 0;
+        break;
+    case Key::S:
+        ToggleSound();
+        break;
+    default:
+        break;
+    }
+}
+
+void HighScoresScreen::PlayRow(int row) {
+    const ReplayFolder::Stored& file = tableReplays[static_cast<size_t>(row)];
+    if (file.path.empty())
+        return;
+    Replay replay;
+    std::string message;
+    const Replay::Refusal refusal = Replay::Load(file.path, replay, message);
+    const ScoreEntry& entry = Table().GetEntry(row);
+    std::string notice;
+    if (refusal != Replay::Refusal::None) {
+        std::printf("Replay \"%s\" cannot be played: %s\n", file.shownName.c_str(), message.c_str());
+        notice = std::string("Replay ") + std::to_string(row + 1) + " cannot be played: " + Replay::Explain(refusal);
+    } else if (replay.score != entry.GetScore() || (!replay.name.empty() && replay.name != entry.GetName())) {
+        std::printf("Replay \"%s\" cannot be played: it holds the game of %s with %d points\n",
+                    file.shownName.c_str(), replay.name.empty() ? "someone" : replay.name.c_str(), replay.score);
+        notice = "Replay " + std::to_string(row + 1) + " belongs to another entry";
+    }
+    if (!notice.empty()) {
+        Table().SetNotice(notice);
+        game.redrawPending = true;
+        return;
+    }
+    game.WatchReplay(std::move(replay), ReplayPlayer::AtEnd::BackToTable, row);
+}

@@ -1,0 +1,25 @@
+// The score table: its rows with the marks of the kept replays, and the keys that play a row's replay back.
+#pragma once
+
+#include "game/screens/Screen.h"
+#include "scores/ReplayShelf.h"
+
+// The table as the file holds it, with this run's scores the file could not take, and a mark on
+// every row whose game is kept as a replay; the table picture; the calm music. 1 to 9 and 0
+// play back the replay of rows 1 to 10 (a row without one does nothing; one that cannot be
+// played says why under the table); Enter starts a game; m and Esc go to the menu; q quits; s
+// turns the sound off or on.
+class HighScoresScreen : public Screen {
+public:
+    using Screen::Screen;
+
+    void BuildObjects() override;
+    void PaintBackground() override;
+    void OnKey(int key) override;
+
+private:
+    // A row's key: plays back its replay, or says under the table why it cannot.
+    void PlayRow(int row);
+
+    ReplayShelf::Rows tableReplays;  // the replay file of each row (path "" for none)
+};

@@ -1,0 +1,38 @@
+// The menu's picture, its sound-off mark and its keys.
+#include "game/screens/MenuScreen.h"
+
+#include "engine/GameKeys.h"
+#include "game/MyProjectMain.h"
+
+void MenuScreen::PaintBackground() {
+    PaintPicture(0x8AE2FF, "bg-home.jpg");
+}
+
+void MenuScreen::DrawTexts() {
+    if (game.IsMuted())
+        soundOffMark.DrawTopRight(game, game.screenWidth, 0);
+}
+
+void MenuScreen::OnKey(int key) {
+    switch (key) {
+    case Key::Enter:
+        Go(GameState::Playing);
+        break;
+    case Key::H:
+        Go(GameState::HighScores);
+        break;
+    case Key::Escape:  // back out of where the player is: here, out of the game
+    case Key::Q:
+        game.exitCode = 0;
+        break;
+    case Key::S:
+        ToggleSound();
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuScreen::ShowSoundChoice() {
+    game.redrawPending = true;
+}

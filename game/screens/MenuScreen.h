@@ -1,0 +1,21 @@
+// The menu: the home picture, the sound-off mark, and the keys that start a game, show the table or quit.
+#pragma once
+
+#include "game/screens/Screen.h"
+#include "objects/SoundOffMark.h"
+
+// No object; the home picture over a sky-blue fill; the calm music. Enter starts a game, h shows
+// the table, s turns the sound off or on (the mark in the top-right corner says it is off), Esc
+// and q quit.
+class MenuScreen : public Screen {
+public:
+    using Screen::Screen;
+
+    void PaintBackground() override;
+    void DrawTexts() override;
+    void OnKey(int key) override;
+    void ShowSoundChoice() override;
+
+private:
+    SoundOffMark soundOffMark;
+};
