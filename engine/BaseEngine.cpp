@@ -130,23 +130,34 @@ int BaseEngine::Run() {
             switch (event.type) {
             // Keys and pads reach the game as the keys the input map gives.
             case SDL_KEYDOWN:
-                DeliverKeys(input.KeyDown(KeySymbolOf(event)));
+                NoteDevice(false);
+                lastKeyPressed = KeySymbolOf(event);
+                DeliverKeys(input.KeyDown(lastKeyPressed));
                 break;
             case SDL_KEYUP:
                 DeliverKeys(input.KeyUp(KeySymbolOf(event)));
                 break;
             case SDL_JOYBUTTONDOWN:
-                DeliverKeys(input.ButtonDown(event.jbutton.which, event.jbutton.button));
+                NoteDevice(true);
+                if (!OnPadButton(event.jbutton.button))
+                    DeliverKeys(input.ButtonDown(event.jbutton.which, event.jbutton.button));
                 break;
             case SDL_JOYBUTTONUP:
                 DeliverKeys(input.ButtonUp(event.jbutton.which, event.jbutton.button));
                 break;
             case SDL_JOYHATMOTION:
+                if (event.jhat.value != SDL_HAT_CENTERED)
+                    NoteDevice(true);
                 DeliverKeys(input.HatMoved(event.jhat.which, event.jhat.hat, event.jhat.value));
                 break;
-            case SDL_JOYAXISMOTION:
-                DeliverKeys(input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value));
+            case SDL_JOYAXISMOTION: {
+                const InputMap::Changes changes = input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value);
+                for (const InputMap::Change& change : changes)
+                    if (change.pressed)
+                        NoteDevice(true);
+                DeliverKeys(changes);
                 break;
+            }
             // Mouse positions reach the game in frame pixels, whatever the window's size.
             case SDL_MOUSEMOTION:
                 mouseMoveX = event.motion.x;
@@ -225,6 +236,19 @@ void BaseEngine::SetObjects(std::vector<DisplayableObject*> list) {
 }
 
 int BaseEngine::GetClock() { return tickTime; }
+void BaseEngine::NoteDevice(bool pad) {
+    if (pad == padInHand)
+        return;
+    padInHand = pad;
+    OnDeviceChanged();
+}
+
+bool BaseEngine::OnPadButton(int /*button*/) {
+    return false;
+}
+
+void BaseEngine::OnDeviceChanged() {}
+
 void BaseEngine::OnKeyUp(int /*key*/) {}
 void BaseEngine::OnKeyDown(int /*key*/) {}
 void BaseEngine::OnMouseMove(int /*x*/, int /*y*/) {}

@@ -40,6 +40,10 @@ public:
     int GetClock() override;  // the game clock
     void OnKeyDown(int key) override;
     void OnFocusLost() override;
+    // A pad's button: the current screen takes it when it has a use of its own for it (Screen::OnPad),
+    // else it gives its keys (InputBindings). Picking up a pad or the keyboard redraws the hints.
+    bool OnPadButton(int button) override;
+    void OnDeviceChanged() override;
     // Forgets the listed objects and frees the screen's.
     void DestroyObjects() override;
     // Builds the current screen from nothing: a fresh score table, the screen's objects, its
@@ -78,6 +82,23 @@ public:
     // Mutes or unmutes for this run, without writing the settings (the `s` key writes them).
     void SetMuted(bool mute);
     bool IsMuted() const { return muted; }
+    // The s key: mutes or unmutes and writes the choice to the settings file.
+    void ToggleSound();
+    // The music's and the effects' volumes, 0 to SoundOutput::FullVolume: heard at once and
+    // written to the settings file.
+    void SetVolumes(int music, int effects);
+    int GetMusicVolume() const { return musicVolume; }
+    int GetEffectsVolume() const { return effectsVolume; }
+    // Sets a line of the settings file (a key or a pad button, see InputBindings) and saves it;
+    // the keys and pad buttons then do what the file says at once. Without a settings file the
+    // choice holds for this run.
+    void ChooseSetting(const std::string& key, const std::string& value);
+    // The settings as this run holds them, never null.
+    const Settings& GetSettings() const { return *settings; }
+    GamePads::Order GetPadOrder() const { return padOrder; }
+    // What the settings file held that could not be taken, each line once: the first call after
+    // UseSettings returns them and later ones return nothing, so that they are shown once.
+    std::vector<std::string> TakeSettingsMistakes();
 
     // --- Playbacks (game/screens/PlaybackScreen.h) ---
     // Plays `replay` back through the game loop on a screen of its own (PlaybackScreen says
@@ -120,9 +141,6 @@ protected:
 private:
     friend class Screen;  // the screens' way to what the game keeps for them (Screen.h)
 
-    // The s key: mutes or unmutes and writes the choice to the settings file.
-    void ToggleSound();
-
     GameState state = GameState::Menu;
     std::unique_ptr<Screen> current;  // never null
     // Screens left during the hook that is running: freed once it has returned, for a screen
@@ -130,7 +148,11 @@ private:
     std::vector<std::unique_ptr<Screen>> leftScreens;
     std::function<unsigned()> seedSource;
     std::unique_ptr<SoundOutput> sound = std::make_unique<SoundOutput>();  // never null
-    std::unique_ptr<Settings> settings;  // null: the sound choice is not remembered
+    // Never null: without a file given by UseSettings, one of this run alone that is never saved.
+    std::unique_ptr<Settings> settings = std::make_unique<Settings>("");
+    bool settingsKept = false;  // `settings` is the player's file: changes are saved
+    std::vector<std::string> settingsMistakes;  // see TakeSettingsMistakes
+    GamePads::Order padOrder = GamePads::DetectOrder();
     bool muted = false;
     bool mutedAtStart = false;           // the mute choice when Start prepared the game
     int musicVolume = SoundOutput::FullVolume;    // 0 to 10, from the settings file

@@ -50,8 +50,10 @@ void MyProjectMain::OpenSound() {
 }
 
 void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
-    settings = std::move(file);
-    if (!settings)
+    settingsKept = file != nullptr;
+    settings = file ? std::move(file) : std::make_unique<Settings>("");
+    settingsMistakes.clear();
+    if (!settingsKept)
         return;
     settings->Load();
     SetMuted(settings->Get(SoundSetting, "on") == "off");
@@ -62,12 +64,35 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
     const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
     SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
     SetDisplay(oneDigit ? scale[0] - '0' : 1, settings->Get(FullScreenSetting, "off") == "on");
-    InputBindings::Apply(Input(), GamePads::DetectOrder(), settings.get());
+    settingsMistakes = InputBindings::Apply(Input(), padOrder, settings.get());
+}
+
+std::vector<std::string> MyProjectMain::TakeSettingsMistakes() {
+    std::vector<std::string> mistakes;
+    mistakes.swap(settingsMistakes);
+    return mistakes;
+}
+
+void MyProjectMain::SetVolumes(int music, int effects) {
+    musicVolume = std::clamp(music, 0, SoundOutput::FullVolume);
+    effectsVolume = std::clamp(effects, 0, SoundOutput::FullVolume);
+    sound->SetVolumes(musicVolume, effectsVolume);
+    const bool changed = settings->Set(MusicVolumeSetting, std::to_string(musicVolume)) &&
+                         settings->Set(EffectsVolumeSetting, std::to_string(effectsVolume));
+    if (changed && settingsKept)
+        settings->Save();  // a failure has been reported; the choice still holds for this run
+}
+
+void MyProjectMain::ChooseSetting(const std::string& key, const std::string& value) {
+    if (settings->Set(key, value) && settingsKept)
+        settings->Save();
+    // Told when the options screen refused it; nothing new to say here.
+    InputBindings::Apply(Input(), padOrder, settings.get());
 }
 
 void MyProjectMain::ChooseDisplay(int scale, bool fullScreen) {
     SetDisplay(scale, fullScreen);
-    if (!settings)
+    if (!settingsKept)
         return;
     const bool changed = settings->Set(ScaleSetting, std::to_string(GetDisplayScale())) &&
                          settings->Set(FullScreenSetting, IsFullScreen() ? "on" : "off");
@@ -83,6 +108,6 @@ void MyProjectMain::SetMuted(bool mute) {
 
 void MyProjectMain::ToggleSound() {
     SetMuted(!muted);
-    if (settings && settings->Set(SoundSetting, muted ? "off" : "on"))
+    if (settings->Set(SoundSetting, muted ? "off" : "on") && settingsKept)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }

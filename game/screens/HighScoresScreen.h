@@ -9,6 +9,8 @@
 // play back the replay of rows 1 to 10 (a row without one does nothing; one that cannot be
 // played says why under the table); Enter starts a game; m and Esc go to the menu; q quits; s
 // turns the sound off or on.
+// With a pad: up and down choose a row, framed; X plays back its replay (the first row's until
+// one is chosen); A starts a game; B goes to the menu.
 class HighScoresScreen : public Screen {
 public:
     using Screen::Screen;
@@ -16,10 +18,14 @@ public:
     void BuildObjects() override;
     void PaintBackground() override;
     void OnKey(int key) override;
+    bool OnPad(GamePads::Button button) override;
+    void DrawTexts() override;
+    int ChosenRow() const { return chosenRow; }
 
 private:
     // A row's key: plays back its replay, or says under the table why it cannot.
     void PlayRow(int row);
 
-    ReplayShelf::Rows tableReplays;  // the replay file of each row (path "" for none)
+    ReplayShelf::Rows tableReplays;
+    int chosenRow = -1;  // the row the pad chose; -1 until it chose one  // the replay file of each row (path "" for none)
 };

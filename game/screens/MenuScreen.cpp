@@ -3,6 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "game/MyProjectMain.h"
+#include "game/screens/OptionsScreen.h"
 
 void MenuScreen::PaintBackground() {
     PaintPicture(0x8AE2FF, "bg-home.jpg");
@@ -28,6 +29,9 @@ void MenuScreen::OnKey(int key) {
     case Key::S:
         ToggleSound();
         break;
+    case Key::O:
+        Show(std::make_unique<OptionsScreen>(game));
+        break;
     default:
         break;
     }
@@ -35,4 +39,11 @@ void MenuScreen::OnKey(int key) {
 
 void MenuScreen::ShowSoundChoice() {
     game.redrawPending = true;
+}
+
+bool MenuScreen::OnPad(GamePads::Button button) {
+    if (button != GamePads::Button::Back)
+        return false;
+    Show(std::make_unique<OptionsScreen>(game));
+    return true;
 }

@@ -1,0 +1,84 @@
+// The pad's name picker: the offered character, its keys handed to the name box, and its line of help.
+#include "game/screens/PadNamePicker.h"
+
+#include "engine/BaseEngine.h"
+#include "engine/GameKeys.h"
+#include "scores/TextInputObject.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int HelpColour = 0x113344;
+
+int CharacterCount() {
+    return static_cast<int>(std::strlen(PadNamePicker::Characters));
+}
+
+}  // namespace
+
+void PadNamePicker::Start(TextInputObject& nameBox) {
+    box = &nameBox;
+    offered = 0;
+    box->SetEditing(true);
+}
+
+bool PadNamePicker::OnKey(int key) {
+    if (box == nullptr)
+        return false;
+    switch (key) {
+    case Key::Up:
+        offered = (offered + CharacterCount() - 1) % CharacterCount();
+        return true;
+    case Key::Down:
+        offered = (offered + 1) % CharacterCount();
+        return true;
+    case Key::Right:
+        Type(Key::ForCharacter(Offered()));
+        return true;
+    case Key::Left:
+        Type(Key::Backspace);
+        return true;
+    default:
+        break;
+    }
+    // The keyboard's own typing is the box's; Enter or Esc there ends the picker with the editing.
+    return false;
+}
+
+bool PadNamePicker::OnPad(GamePads::Button button) {
+    switch (button) {
+    case GamePads::Button::A:
+        Type(Key::ForCharacter(Offered()));
+        break;
+    case GamePads::Button::X:
+        Type(Key::Backspace);
+        break;
+    case GamePads::Button::Start:
+        Type(Key::Enter);
+        break;
+    case GamePads::Button::B:
+        Type(Key::Escape);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void PadNamePicker::Type(int key) {
+    box->HandleKey(key);
+    if (!box->IsEditing())
+        box = nullptr;
+}
+
+void PadNamePicker::Draw(BaseEngine& engine, int x, int y) const {
+    if (box == nullptr)
+        return;
+    const char letter[2] = {Offered(), '\0'};
+    engine.FillRect(x, y, x + 21, y + 21, 0x1A2F36);
+    engine.FillRect(x + 2, y + 2, x + 19, y + 19, 0xFFFFFF);
+    engine.DrawText(x + 6, y + 2, letter, HelpColour, engine.defaultFont);
+    engine.DrawText(x + 30, y + 2, "up/down  A add  X remove  Start done", HelpColour, engine.defaultFont);
+}
