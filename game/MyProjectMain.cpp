@@ -109,6 +109,11 @@ void MyProjectMain::DrawTexts() {
     wholeRedraw = true;
 }
 
+void MyProjectMain::DrawObjects() {
+    BaseEngine::DrawObjects();
+    current->DrawOver();
+}
+
 void MyProjectMain::OnKeyDown(int key) {
     // Full screen and back on every screen; not a letter, so the name box never sees it.
     if (key == Key::F11)

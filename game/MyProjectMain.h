@@ -52,6 +52,8 @@ public:
     void PaintBackground() override;
     void Step() override;
     void DrawTexts() override;
+    // The objects, then what the screen draws over them.
+    void DrawObjects() override;
     int PrepareGame() override;
 
     // Where each new play field takes its seed: the calendar time unless a test fixes it.

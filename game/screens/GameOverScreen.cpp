@@ -60,9 +60,22 @@ void GameOverScreen::DrawTexts() {
         std::snprintf(bestText, sizeof bestText, "%d", Table().GetBest().GetScore());
         game.DrawText(285, 445, bestText, MyProjectMain::TextColour, game.defaultFont);
     }
-    if (nameBox != nullptr)
-        picker.Draw(game, 20, NewBest() ? 500 : 485);
+
     *game.NextUpdateRect() = SDL_Rect{0, 0, static_cast<Uint16>(game.screenWidth), static_cast<Uint16>(game.screenHeight)};
+}
+
+void GameOverScreen::DrawOver() {
+    // Over the picture's key panel.
+    const PadHints::Area panel{26, 521, 398, 111, 0xEEEDE9, 2};
+    if (picker.IsActive())
+        hints.Draw(game, picker.Hints(), panel);
+    else
+        hints.Draw(game,
+                   {{PadHints::Glyph::A, "save, play again"},
+                    {PadHints::Glyph::Y, "save, high scores"},
+                    {PadHints::Glyph::X, "pick a name"},
+                    {PadHints::Glyph::Back, "menu, no save"}},
+                   panel);
 }
 
 bool GameOverScreen::Step() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/GameSounds.h"
+#include "game/screens/PadHints.h"
 #include "game/screens/PadNamePicker.h"
 #include "game/screens/Screen.h"
 #include "scores/TextInputObject.h"
@@ -32,6 +33,7 @@ public:
     void StartSounds() override;
     void PlayOn(SoundOutput& output) override;
     void DrawTexts() override;
+    void DrawOver() override;
     void OnKey(int key) override;
     bool OnPad(GamePads::Button button) override;
     bool Step() override;
@@ -49,6 +51,7 @@ private:
 
     std::unique_ptr<TextInputObject> nameBox;
     PadNamePicker picker;  // active while a name is picked with the pad
+    PadHints hints;
     int endSoundTime = -1;               // game clock at which the sound is due; -1: none
     Sound endSound = Sound::GameOver;    // NewBest or GameOver
 };

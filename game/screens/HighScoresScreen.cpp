@@ -91,6 +91,16 @@ void HighScoresScreen::PlayRow(int row) {
     game.WatchReplay(std::move(replay), ReplayPlayer::AtEnd::BackToTable, row);
 }
 
+void HighScoresScreen::DrawOver() {
+    // Over the picture's key panel.
+    hints.Draw(game,
+               {{PadHints::Glyph::DPad, "choose a row"},
+                {PadHints::Glyph::X, "watch its replay"},
+                {PadHints::Glyph::A, "play"},
+                {PadHints::Glyph::B, "menu"}},
+               {66, 500, 318, 106, 0xF3F1EC, 2});
+}
+
 bool HighScoresScreen::OnPad(GamePads::Button button) {
     if (button != GamePads::Button::X)
         return false;

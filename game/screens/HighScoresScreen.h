@@ -1,6 +1,7 @@
 // The score table: its rows with the marks of the kept replays, and the keys that play a row's replay back.
 #pragma once
 
+#include "game/screens/PadHints.h"
 #include "game/screens/Screen.h"
 #include "scores/ReplayShelf.h"
 
@@ -20,6 +21,7 @@ public:
     void OnKey(int key) override;
     bool OnPad(GamePads::Button button) override;
     void DrawTexts() override;
+    void DrawOver() override;
     int ChosenRow() const { return chosenRow; }
 
 private:
@@ -27,5 +29,6 @@ private:
     void PlayRow(int row);
 
     ReplayShelf::Rows tableReplays;
+    PadHints hints;
     int chosenRow = -1;  // the row the pad chose; -1 until it chose one  // the replay file of each row (path "" for none)
 };

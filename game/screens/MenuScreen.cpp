@@ -14,6 +14,19 @@ void MenuScreen::DrawTexts() {
         soundOffMark.DrawTopRight(game, game.screenWidth, 0);
 }
 
+void MenuScreen::DrawOver() {
+    // Over the picture's key panel.
+    hints.Draw(game,
+               {{PadHints::Glyph::A, "play"},
+                {PadHints::Glyph::Back, "options"},
+                {PadHints::Glyph::Y, "high scores"},
+                {PadHints::Glyph::B, "quit"},
+                {PadHints::Glyph::DPad, "steer"},
+                {PadHints::Glyph::Start, "pause"},
+                {PadHints::Glyph::A, "super jump"}},
+               {34, 362, 382, 250, 0xF6FCFF, 2});
+}
+
 void MenuScreen::OnKey(int key) {
     switch (key) {
     case Key::Enter:

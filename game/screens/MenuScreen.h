@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/screens/Screen.h"
+#include "game/screens/PadHints.h"
 #include "objects/SoundOffMark.h"
 
 // No object; the home picture over a sky-blue fill; the calm music. Enter starts a game, h shows
@@ -13,10 +14,12 @@ public:
 
     void PaintBackground() override;
     void DrawTexts() override;
+    void DrawOver() override;
     void OnKey(int key) override;
     bool OnPad(GamePads::Button button) override;
     void ShowSoundChoice() override;
 
 private:
     SoundOffMark soundOffMark;
+    PadHints hints;
 };

@@ -270,12 +270,16 @@ void OptionsPanel::Draw() {
         game.DrawText(ValueColumn, y, ValueOf(row).c_str(), MyProjectMain::TextColour, game.defaultFont);
     }
     const int messageTop = firstRow + RowCount() * RowHeight + 4;
-    const int hintTop = bottom - 26;
+    const std::vector<PadHints::Hint> padHints = {
+        {PadHints::Glyph::DPad, "up, down: choose"}, {PadHints::Glyph::A, "set"},
+        {PadHints::Glyph::DPad, "left, right: change"}, {PadHints::Glyph::B, "back"}};
+    const int hintTop = game.IsPadInHand() ? bottom - 66 : bottom - 26;
     if (!message.empty())
         DrawWrapped(message, messageTop, hintTop - 4, ProblemColour);
-    const char* hint = game.IsPadInHand() ? "D-pad: choose, change   A: set   B: back"
-                                          : "arrows: choose, change   Enter: set   Esc: back";
-    game.DrawText(Left + 20, hintTop, hint, 0x4A5A60, game.defaultFont);
+    if (game.IsPadInHand())
+        hints.Draw(game, padHints, {Left + 8, hintTop, right - Left - 15, 62, Background, 2});
+    else
+        game.DrawText(Left + 20, hintTop, "arrows: choose, change   Enter: set   Esc: back", 0x4A5A60, game.defaultFont);
     *game.NextUpdateRect() = SDL_Rect{0, 0, static_cast<Uint16>(game.screenWidth), static_cast<Uint16>(game.screenHeight)};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/GamePads.h"
+#include "game/screens/PadHints.h"
 
 #include <string>
 #include <vector>
@@ -76,4 +77,5 @@ private:
     bool waitingForKey = false;
     bool waitingForButton = false;
     std::string message;  // a refusal, or the settings file's mistakes
+    PadHints hints;
 };

@@ -1,7 +1,6 @@
 // The pad's name picker: the offered character, its keys handed to the name box, and its line of help.
 #include "game/screens/PadNamePicker.h"
 
-#include "engine/BaseEngine.h"
 #include "engine/GameKeys.h"
 #include "scores/TextInputObject.h"
 
@@ -9,8 +8,6 @@
 #include <string>
 
 namespace {
-
-constexpr int HelpColour = 0x113344;
 
 int CharacterCount() {
     return static_cast<int>(std::strlen(PadNamePicker::Characters));
@@ -73,12 +70,10 @@ void PadNamePicker::Type(int key) {
         box = nullptr;
 }
 
-void PadNamePicker::Draw(BaseEngine& engine, int x, int y) const {
-    if (box == nullptr)
-        return;
-    const char letter[2] = {Offered(), '\0'};
-    engine.FillRect(x, y, x + 21, y + 21, 0x1A2F36);
-    engine.FillRect(x + 2, y + 2, x + 19, y + 19, 0xFFFFFF);
-    engine.DrawText(x + 6, y + 2, letter, HelpColour, engine.defaultFont);
-    engine.DrawText(x + 30, y + 2, "up/down  A add  X remove  Start done", HelpColour, engine.defaultFont);
+std::vector<PadHints::Hint> PadNamePicker::Hints() const {
+    return {{PadHints::Glyph::DPad, std::string("letter: ") + Offered()},
+            {PadHints::Glyph::A, std::string("add ") + Offered()},
+            {PadHints::Glyph::X, "remove the last"},
+            {PadHints::Glyph::Start, "done"},
+            {PadHints::Glyph::B, "put the name back"}};
 }

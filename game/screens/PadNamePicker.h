@@ -2,8 +2,10 @@
 #pragma once
 
 #include "engine/GamePads.h"
+#include "game/screens/PadHints.h"
 
-class BaseEngine;
+#include <vector>
+
 class TextInputObject;
 
 // The name box's own keys do the typing, so a name picked with the pad obeys the box's rules
@@ -22,8 +24,8 @@ public:
     bool OnKey(int key);
     // A pad button while active: true (every button is the picker's while it is).
     bool OnPad(GamePads::Button button);
-    // The character offered, and the help line below the box at (x, y).
-    void Draw(BaseEngine& engine, int x, int y) const;
+    // The picker's buttons, the character offered among them.
+    std::vector<PadHints::Hint> Hints() const;
     char Offered() const { return Characters[offered]; }
 
 private:

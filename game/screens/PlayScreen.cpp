@@ -98,11 +98,14 @@ void PlayScreen::OpenOptions() {
     game.redrawPending = true;
 }
 
-void PlayScreen::DrawTexts() {
-    if (options == nullptr) {
-        FieldScreen::DrawTexts();
-        return;
-    }
-    game.CopyBackgroundArea(0, 0, game.screenWidth, game.screenHeight);
-    options->Draw();
+void PlayScreen::DrawOver() {
+    if (options != nullptr)
+        options->Draw();
+    else if (IsPaused())  // over the pause picture's key panel
+        hints.Draw(game,
+                   {{PadHints::Glyph::Start, "go on"},
+                    {PadHints::Glyph::Y, "back to the menu"},
+                    {PadHints::Glyph::Back, "options"},
+                    {PadHints::Glyph::B, "go on"}},
+                   {56, 406, 338, 118, 0xEFF4F7, 2});
 }

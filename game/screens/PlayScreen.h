@@ -3,6 +3,7 @@
 
 #include "game/screens/FieldScreen.h"
 #include "game/screens/OptionsPanel.h"
+#include "game/screens/PadHints.h"
 
 #include <memory>
 
@@ -21,7 +22,7 @@ public:
     bool Step() override;
     bool OnPad(GamePads::Button button) override;
     bool OnPadNumber(int number) override;
-    void DrawTexts() override;
+    void DrawOver() override;
     const OptionsPanel* Options() const override { return options.get(); }
 
 protected:
@@ -32,4 +33,5 @@ private:
     void OpenOptions();
 
     std::unique_ptr<OptionsPanel> options;  // shown over a paused game while set
+    PadHints hints;
 };

@@ -66,6 +66,8 @@ public:
     // --- The engine's hooks, handed on by the game ---
     // Draws the screen's texts over the background just put on the screen.
     virtual void DrawTexts() {}
+    // Draws what goes over the screen's objects, once they are drawn: the options, the pad's hints.
+    virtual void DrawOver() {}
     // A key pressed (F11 never comes here: the game takes it in every screen).
     virtual void OnKey(int /*key*/) {}
     // A pad's button, before it gives its keys: true when the screen has a use of its own for

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,16 @@ public:
         });
     }
     void WaitFor(std::string what, std::function<bool(ScriptedGame&)> check) { Add(what, std::move(check)); }
+    // With TRUNDLE_SCREENSHOTS naming a folder, the frame shown is saved there as `name`.bmp
+    // (scripts/screenshots.sh makes the pictures of docs/screenshots/ from them).
+    void Shot(const std::string& name) {
+        Add("shot " + name, [name](ScriptedGame& game) {
+            const char* folder = std::getenv("TRUNDLE_SCREENSHOTS");
+            if (folder != nullptr && *folder != '\0')
+                SDL_SaveBMP(game.screen, (std::string(folder) + "/" + name + ".bmp").c_str());
+            return true;
+        });
+    }
 
     // Runs the script in the game's loop; the game quits once it is done.
     void Run(ScriptedGame& game) {
@@ -110,6 +121,7 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
     s.Expect("Back opens the options", [](ScriptedGame& g) { return Options(g) != nullptr && g.GetState() == Menu; });
     s.Hat(SDL_HAT_LEFT);  // music volume one down
     s.Expect("the music is one down", [](ScriptedGame& g) { return g.GetMusicVolume() == 9; });
+    s.Shot("options-pad");
     s.Hat(SDL_HAT_DOWN);
     s.Hat(SDL_HAT_DOWN);
     s.Tap(Button::A);  // sound off
@@ -126,12 +138,14 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
     s.Expect("the sound is on", [](ScriptedGame& g) { return !g.IsMuted(); });
     s.Tap(Button::B);
     s.Expect("B goes back to the menu", [](ScriptedGame& g) { return Options(g) == nullptr && g.GetState() == Menu; });
+    s.Shot("menu-pad");
 
     // A game paused and left for the menu.
     s.Tap(Button::A);
     s.Expect("A plays", [](ScriptedGame& g) { return g.GetState() == Playing; });
     s.Tap(Button::Start);
     s.Expect("Start pauses", [](ScriptedGame& g) { return g.GetState() == Paused; });
+    s.Shot("pause-pad");
     s.Tap(Button::Y);
     s.Expect("Y leaves the pause for the menu", [](ScriptedGame& g) { return g.GetState() == Menu; });
 
@@ -156,7 +170,9 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
             s.Hat(SDL_HAT_UP);    // b
             s.Tap(Button::A);
             s.Tap(Button::A);
+            s.Shot("name-picker-pad");
             s.Tap(Button::Start);
+            s.Shot("game-over-pad");
             s.Expect("the name picked", [](ScriptedGame& g) {
                 return !g.NameBox()->IsEditing() && std::string(g.NameBox()->GetText()) == "trunbb";
             });
@@ -167,6 +183,7 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
     // The second row's replay, paused and let go.
     s.Hat(SDL_HAT_DOWN);
     s.Hat(SDL_HAT_DOWN);
+    s.Shot("high-scores-pad");
     s.Tap(Button::X);
     s.Expect("X watches the chosen row", [](ScriptedGame& g) { return g.IsWatching(); });
     s.Tap(Button::Start);
@@ -246,6 +263,7 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
         s.Key(Key::Enter);
         s.Key(SDLK_F5);
         s.Expect("F5 taken", [](ScriptedGame& g) { return Options(g)->Message().empty(); });
+        s.Shot("options");
         s.Key(Key::Escape);
         s.Expect("Esc goes back to the menu", [](ScriptedGame& g) { return Options(g) == nullptr && g.GetState() == Menu; });
         s.Key(Key::Enter);
