@@ -19,16 +19,18 @@ constexpr const char* MusicVolumeSetting = "music-volume";      // "0" to "10"
 constexpr const char* EffectsVolumeSetting = "effects-volume";  // "0" to "10"
 
 // A volume from the settings file: 0 to 10 as plain digits; anything else is the full volume,
-// after one line saying so.
-int VolumeSetting(const Settings& file, const char* key) {
+// after one line saying so, kept in `mistakes` too.
+int VolumeSetting(const Settings& file, const char* key, std::vector<std::string>& mistakes) {
     const std::string value = file.Get(key, "");
     if (value.empty())
         return SoundOutput::FullVolume;
     const bool digits = value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
     const int volume = digits ? std::stoi(value) : -1;
     if (volume < 0 || volume > SoundOutput::FullVolume) {
-        std::fprintf(stderr, "Settings file %s: %s=%s is not a volume from 0 to %d: using %d\n", file.Path().c_str(),
-                     key, value.c_str(), SoundOutput::FullVolume, SoundOutput::FullVolume);
+        mistakes.push_back("Settings file " + file.Path() + ": " + key + "=" + value + " is not a volume from 0 to " +
+                           std::to_string(SoundOutput::FullVolume) + ": using " +
+                           std::to_string(SoundOutput::FullVolume));
+        std::fprintf(stderr, "%s\n", mistakes.back().c_str());
         return SoundOutput::FullVolume;
     }
     return volume;
@@ -57,14 +59,15 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
         return;
     settings->Load();
     SetMuted(settings->Get(SoundSetting, "on") == "off");
-    musicVolume = VolumeSetting(*settings, MusicVolumeSetting);
-    effectsVolume = VolumeSetting(*settings, EffectsVolumeSetting);
+    musicVolume = VolumeSetting(*settings, MusicVolumeSetting, settingsMistakes);
+    effectsVolume = VolumeSetting(*settings, EffectsVolumeSetting, settingsMistakes);
     sound->SetVolumes(musicVolume, effectsVolume);
     const std::string scale = settings->Get(ScaleSetting, "1");
     const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
     SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
     SetDisplay(oneDigit ? scale[0] - '0' : 1, settings->Get(FullScreenSetting, "off") == "on");
-    settingsMistakes = InputBindings::Apply(Input(), padOrder, settings.get());
+    for (std::string& refusal : InputBindings::Apply(Input(), padOrder, settings.get()))
+        settingsMistakes.push_back(std::move(refusal));
 }
 
 std::vector<std::string> MyProjectMain::TakeSettingsMistakes() {

@@ -300,3 +300,28 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     EXPECT_TRUE(s.Finished()) << "stopped at: " << s.Current();
     again.Shutdown();
 }
+
+// What the settings file held that could not be taken is shown the first time the options are
+// opened, every line of it, and not again.
+TEST(OptionsScreen, ShowsTheSettingsFilesMistakesOnce) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    folder.WriteFile("settings", "music-volume=loud\nkey.pause=h\n");
+    ScriptedGame game(5u);
+    game.UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+    ASSERT_EQ(game.StartHeadless(), 0);
+    Steps s;
+    s.Key(Key::O);
+    s.Expect("both mistakes shown", [](ScriptedGame& g) {
+        const std::string& message = Options(g)->Message();
+        return message.find("music-volume=loud") != std::string::npos && message.find("key.pause=h") != std::string::npos;
+    });
+    s.Key(Key::Escape);
+    s.Key(Key::O);
+    s.Expect("not shown again", [](ScriptedGame& g) { return Options(g) != nullptr && Options(g)->Message().empty(); });
+    s.Key(Key::Escape);
+    s.Key(Key::Q);
+    s.Run(game);
+    EXPECT_TRUE(s.Finished()) << "stopped at: " << s.Current();
+    game.Shutdown();
+}
