@@ -137,27 +137,27 @@ int BaseEngine::Run() {
             case SDL_KEYUP:
                 DeliverKeys(input.KeyUp(KeySymbolOf(event)));
                 break;
-            case SDL_JOYBUTTONDOWN:
-                NoteDevice(true);
-                if (!OnPadButton(event.jbutton.button))
-                    DeliverKeys(input.ButtonDown(event.jbutton.which, event.jbutton.button));
+            case SDL_JOYBUTTONDOWN: {
+                // Only a control that means something to the game puts the pad in the player's hands.
+                if (OnPadButton(event.jbutton.button)) {
+                    NoteDevice(true);
+                    break;
+                }
+                const InputMap::Changes changes = input.ButtonDown(event.jbutton.which, event.jbutton.button);
+                if (!changes.empty())
+                    NoteDevice(true);
+                DeliverKeys(changes);
                 break;
+            }
             case SDL_JOYBUTTONUP:
                 DeliverKeys(input.ButtonUp(event.jbutton.which, event.jbutton.button));
                 break;
             case SDL_JOYHATMOTION:
-                if (event.jhat.value != SDL_HAT_CENTERED)
-                    NoteDevice(true);
-                DeliverKeys(input.HatMoved(event.jhat.which, event.jhat.hat, event.jhat.value));
+                DeliverPadKeys(input.HatMoved(event.jhat.which, event.jhat.hat, event.jhat.value));
                 break;
-            case SDL_JOYAXISMOTION: {
-                const InputMap::Changes changes = input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value);
-                for (const InputMap::Change& change : changes)
-                    if (change.pressed)
-                        NoteDevice(true);
-                DeliverKeys(changes);
+            case SDL_JOYAXISMOTION:
+                DeliverPadKeys(input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value));
                 break;
-            }
             // Mouse positions reach the game in frame pixels, whatever the window's size.
             case SDL_MOUSEMOTION:
                 mouseMoveX = event.motion.x;
@@ -236,6 +236,13 @@ void BaseEngine::SetObjects(std::vector<DisplayableObject*> list) {
 }
 
 int BaseEngine::GetClock() { return tickTime; }
+void BaseEngine::DeliverPadKeys(const InputMap::Changes& changes) {
+    for (const InputMap::Change& change : changes)
+        if (change.pressed)
+            NoteDevice(true);
+    DeliverKeys(changes);
+}
+
 void BaseEngine::NoteDevice(bool pad) {
     if (pad == padInHand)
         return;

@@ -121,7 +121,8 @@ public:
     // through it, and the key table and the key hooks see only the keys it gives. With nothing
     // mapped every key gives itself and pads give nothing.
     InputMap& Input() { return input; }
-    // True once a pad's button, hat or stick was used after the last key press; false until then.
+    // True once a pad's button, hat or stick gave the game something (a key, or a button the
+    // game took) after the last key press; false until then.
     bool IsPadInHand() const { return padInHand; }
     // The keyboard key last pressed, before the input map turned it into a game key; -1 before any.
     int GetLastKeyPressed() const { return lastKeyPressed; }
@@ -229,6 +230,8 @@ private:
     void LoadWindowIcon();
     // Notes the device just used; OnDeviceChanged when it is not the one used before.
     void NoteDevice(bool pad);
+    // DeliverKeys for a pad's hat or stick: a press among the changes puts the pad in hand first.
+    void DeliverPadKeys(const InputMap::Changes& changes);
 
     const int* drivenKeys = nullptr;  // see DriveKeysFrom
     bool drawingHeld = false;         // see HoldDrawing

@@ -1,5 +1,6 @@
 // The options screen and the pad alone everywhere: a whole round played through the real main loop with pushed pad events, the options written to the settings file and honoured by a new start.
 #include "GameTestSupport.h"
+#include "engine/FrameChecksum.h"
 #include "engine/Settings.h"
 #include "game/screens/OptionsPanel.h"
 #include "../support/PadEvents.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -320,6 +322,41 @@ TEST(OptionsScreen, ShowsTheSettingsFilesMistakesOnce) {
     s.Key(Key::O);
     s.Expect("not shown again", [](ScriptedGame& g) { return Options(g) != nullptr && Options(g)->Message().empty(); });
     s.Key(Key::Escape);
+    s.Key(Key::Q);
+    s.Run(game);
+    EXPECT_TRUE(s.Finished()) << "stopped at: " << s.Current();
+    game.Shutdown();
+}
+
+// The menu shows the pad's buttons once the pad gave the game something, the keys again after a
+// key press: the frame with the keys is the one shown before the pad was used, pixel for pixel.
+// A control that means nothing to the game (a button no action has) changes nothing.
+TEST(PadHints, ShownOnceThePadIsUsedAndGoneAfterAKeyPress) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    ScriptedGame game(5u);
+    ASSERT_EQ(game.StartHeadless(), 0);
+    uint64_t keys = 0;
+    uint64_t pad = 0;
+    Steps s;
+    s.Add("the keys' frame", [&keys](ScriptedGame& g) {
+        keys = FrameChecksum::Of(g);
+        return true;
+    });
+    s.Add("a button without a meaning", [](ScriptedGame&) {
+        PushPadTap(31);
+        return true;
+    });
+    s.Expect("no hints for it", [&keys](ScriptedGame& g) { return !g.IsPadInHand() && FrameChecksum::Of(g) == keys; });
+    s.Hat(SDL_HAT_DOWN);  // nothing to choose in the menu, but the pad is in hand
+    s.Add("the pad's frame", [&pad, &keys](ScriptedGame& g) {
+        pad = FrameChecksum::Of(g);
+        EXPECT_TRUE(g.IsPadInHand());
+        EXPECT_NE(pad, keys);
+        return true;
+    });
+    s.Key(Key::Left);  // nothing in the menu either
+    s.Expect("the keys again", [&keys](ScriptedGame& g) { return !g.IsPadInHand() && FrameChecksum::Of(g) == keys; });
     s.Key(Key::Q);
     s.Run(game);
     EXPECT_TRUE(s.Finished()) << "stopped at: " << s.Current();
