@@ -18,8 +18,9 @@
 
 class DisplayableObject;
 
-// The game derives from this class and overrides its hooks. Only this class, the picture holders
-// and the window placement talk to SDL; everything else draws through the primitives below.
+// The game derives from this class and overrides its hooks. Only engine/ talks to SDL (this class,
+// and the files it is built on: the pictures, fonts, sounds, pads, window and surfaces); the
+// game, its objects and its scores draw through the primitives below.
 class BaseEngine {
 public:
     static constexpr int KeyTableSize = Key::Last + 1;  // one flag per SDL key symbol, 0 to Key::Last

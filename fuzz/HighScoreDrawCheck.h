@@ -3,6 +3,7 @@
 
 #include "engine/BaseEngine.h"
 #include "scores/LeaderBoard.h"
+#include "tests/support/WorkFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,7 @@ public:
     // Writes the bytes as the file, reads it into a table and draws it. Returns "" when every
     // row shows at least its rank in the table's colour, otherwise what went wrong.
     std::string Run(const uint8_t* data, size_t size) {
-        std::FILE* file = std::fopen(LeaderBoard::FileName, "wb");
+        std::FILE* file = std::fopen(WorkFolder::ScoreFile, "wb");
         if (file == nullptr)
             return "the file could not be written for the run";
         const bool written = std::fwrite(data, 1, size, file) == size;

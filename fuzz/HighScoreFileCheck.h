@@ -4,6 +4,7 @@
 #include "engine/BaseEngine.h"
 #include "scores/LeaderBoard.h"
 #include "scores/ScoreEntry.h"
+#include "tests/support/WorkFolder.h"
 
 #include <algorithm>
 #include <climits>
@@ -214,7 +215,7 @@ private:
     }
 
     static bool WriteFile(const std::string& bytes) {
-        std::FILE* file = std::fopen(LeaderBoard::FileName, "wb");
+        std::FILE* file = std::fopen(WorkFolder::ScoreFile, "wb");
         if (file == nullptr)
             return false;
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -222,7 +223,7 @@ private:
     }
 
     static std::string ReadFile() {
-        std::ifstream in(LeaderBoard::FileName, std::ios::binary);
+        std::ifstream in(WorkFolder::ScoreFile, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 

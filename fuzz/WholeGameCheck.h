@@ -5,6 +5,7 @@
 #include "game/GameFiles.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/KeyEvents.h"
+#include "tests/support/WorkFolder.h"
 
 #include <SDL.h>
 
@@ -27,6 +28,10 @@
 // script ends with a quit request. Every pass checks the state and the object array; after the
 // run, Run's result and the score file are checked. Shared by the fuzzer and the tests.
 class WholeGameCheck {
+    // The fixed temporary name earlier versions of the game saved the score file through; a
+    // stale one is removed by a save like any of the game's own, and here before every run.
+    static constexpr const char* StaleTempFile = "assets/high_scores.txt.tmp";
+
     // The game with what each state holds in view. Drawing is most of the work of a pass and
     // has tests and a fuzz target of its own, so only the first pass of every state and one
     // pass in DrawEvery draw: every drawing path still runs, many more games run per second.
@@ -68,8 +73,8 @@ public:
     std::string Run(const uint8_t* scriptBytes, size_t scriptSize) {
         data = scriptBytes;
         size = scriptSize;
-        std::remove(LeaderBoard::FileName);
-        std::remove(LeaderBoard::TempFileName);
+        std::remove(WorkFolder::ScoreFile);
+        std::remove(StaleTempFile);
         std::error_code ignored;
         std::filesystem::remove_all(GameFiles::WorkingFolder().Replays().path, ignored);
 
@@ -320,7 +325,7 @@ private:
 
     // A file the game saved holds whole pairs, at most ten, best first.
     void CheckScoreFile(MyProjectMain& game) {
-        std::ifstream in(LeaderBoard::FileName, std::ios::binary);
+        std::ifstream in(WorkFolder::ScoreFile, std::ios::binary);
         if (!in)
             return;  // no score was entered
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

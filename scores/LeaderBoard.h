@@ -14,11 +14,6 @@ class FileLock;
 class LeaderBoard : public DisplayableObject {
 public:
     static constexpr int EntryCount = 10;
-    // The file of the table in a game started with nothing set, below the working directory.
-    static constexpr const char* FileName = "assets/high_scores.txt";
-    // The fixed temporary name the game's earlier versions saved through. Nothing writes it now;
-    // a stale one (a regular file of this user's) is removed by a save like any of its own.
-    static constexpr const char* TempFileName = "assets/high_scores.txt.tmp";
     static constexpr int RowColour = 0x5B3D7E;
     // How long Submit and Save wait for another game's lock on the file before they go on
     // without it. A game holds it for one save, a few milliseconds; a lock held for longer is

@@ -219,7 +219,7 @@ TEST(GameSound, TypingTicksPerCharacterAndASavedScorePops) {
         if (!c.scores.empty())
             folder.WriteFile("assets/high_scores.txt", c.scores);
         if (c.tempBlocked)  // a folder where the file should be: it can be neither read nor written
-            std::filesystem::create_directory(folder.Path() + "/" + LeaderBoard::FileName);
+            std::filesystem::create_directory(folder.Path() + "/" + WorkFolder::ScoreFile);
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
         const auto log = Listen(game);

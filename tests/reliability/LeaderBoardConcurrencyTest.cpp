@@ -83,7 +83,7 @@ TEST(LeaderBoardConcurrency, TwentyGamesAtOnceForTenRoundsKeepExactlyTheTenBestO
                 close(stop[1]);
                 pollfd stopped{stop[0], POLLIN, 0};
                 for (int reads = 0;; ++reads) {
-                    const SmallFileReader::Result read = SmallFileReader::Read(LeaderBoard::FileName);
+                    const SmallFileReader::Result read = SmallFileReader::Read(WorkFolder::ScoreFile);
                     if (read.outcome == SmallFileReader::Outcome::Read) {
                         const std::string fault = CheckWhole(read.bytes, known);
                         if (!fault.empty()) {
@@ -142,7 +142,7 @@ TEST(LeaderBoardConcurrency, TwentyGamesAtOnceForTenRoundsKeepExactlyTheTenBestO
         BareGameEngine engine;
         LeaderBoard board(&engine);
         ASSERT_TRUE(board.Load());
-        EXPECT_EQ(TableOf(board), Padded(best)) << folder.ReadFile(LeaderBoard::FileName);
+        EXPECT_EQ(TableOf(board), Padded(best)) << folder.ReadFile(WorkFolder::ScoreFile);
         EXPECT_EQ(scoretest::TemporaryFiles(), std::vector<std::string>{});
     }
 }

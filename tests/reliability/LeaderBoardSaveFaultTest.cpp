@@ -44,7 +44,7 @@ const Rows NewTable = {{"katherine", 123456}, {"leopold", 23456}, {"maximilian",
 
 // Fills a table from rows, through the file as the game would.
 void LoadRows(const WorkFolder& folder, LeaderBoard& board, const Rows& rows) {
-    folder.WriteFile(LeaderBoard::FileName, FileText(rows));
+    folder.WriteFile(WorkFolder::ScoreFile, FileText(rows));
     ASSERT_TRUE(board.Load());
     board.SortOnce();
     ASSERT_EQ(TableOf(board), Padded(rows));
@@ -97,7 +97,7 @@ TEST(LeaderBoardSaveFaults, SavesKilledAtRandomMomentsLeaveTheOldTableOrTheNewNe
         foundOld += found == Padded(OldTable);
         foundNew += found == Padded(NewTable);
         ASSERT_TRUE(found == Padded(OldTable) || found == Padded(NewTable))
-            << "kill " << kill << " left:\n" << folder.ReadFile(LeaderBoard::FileName);
+            << "kill " << kill << " left:\n" << folder.ReadFile(WorkFolder::ScoreFile);
     }
     std::printf("%d kills, %d of them while a save was being written; the file then held the "
                 "old table %d times and the new one %d times\n",
@@ -109,7 +109,7 @@ TEST(LeaderBoardSaveFaults, SavesKilledAtRandomMomentsLeaveTheOldTableOrTheNewNe
     // The half-written temporary files left by kills do not stand in the way of the next save,
     // which removes them.
     EXPECT_TRUE(newBoard.Save());
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), FileText(NewTable));
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), FileText(NewTable));
     EXPECT_EQ(scoretest::TemporaryFiles(), std::vector<std::string>{});
 }
 
@@ -134,7 +134,7 @@ TEST(LeaderBoardSaveFaults, ASaveThatRunsOutOfDiskFailsWithItsMessageAndKeepsThe
         BareGameEngine engine;
         LeaderBoard board(&engine);
         LoadRows(folder, board, NewTable);
-        folder.WriteFile(LeaderBoard::FileName, previous);
+        folder.WriteFile(WorkFolder::ScoreFile, previous);
 
         int output[2];
         ASSERT_EQ(pipe(output), 0);
@@ -164,7 +164,7 @@ TEST(LeaderBoardSaveFaults, ASaveThatRunsOutOfDiskFailsWithItsMessageAndKeepsThe
 
         EXPECT_EQ(ended.status == 0, c.saves) << "Save's result";
         EXPECT_EQ(printed, c.saves ? "" : SaveMessage);
-        EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), c.saves ? replacement : previous);
+        EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), c.saves ? replacement : previous);
         EXPECT_EQ(scoretest::TemporaryFiles(), std::vector<std::string>{});
     }
 }

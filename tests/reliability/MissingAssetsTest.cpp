@@ -172,7 +172,7 @@ TEST_P(MissingAssets, AWholeGameStillRunsThroughEveryState) {
     EXPECT_TRUE(done);
     EXPECT_EQ(states, (std::vector<GameState>{Menu, Playing, Paused, Playing, GameOver, HighScores, Menu}));
     ASSERT_GE(finalScore, 0);
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "miss\n" + std::to_string(finalScore) + "\n");
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), "miss\n" + std::to_string(finalScore) + "\n");
 
     EXPECT_EQ(Has(output, "Main background image not loaded"), isMissing("bg-game-clouds.jpg"));
     EXPECT_EQ(Has(output, "Font loading failed.\n"), isMissing(Font));

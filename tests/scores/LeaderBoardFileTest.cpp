@@ -2,6 +2,7 @@
 #include "engine/FileLock.h"
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
+#include "../support/WorkFolder.h"
 #include "../support/ChildProcess.h"
 #include "../support/BareGameEngine.h"
 
@@ -37,7 +38,7 @@ std::string Bytes(const char (&literal)[N]) {
 
 // Reads `content` as the file into a fresh table; returns Load's result.
 bool LoadFrom(const WorkFolder& folder, const std::string& content, LeaderBoard& board) {
-    folder.WriteFile(LeaderBoard::FileName, content);
+    folder.WriteFile(WorkFolder::ScoreFile, content);
     return board.Load();
 }
 
@@ -127,10 +128,10 @@ TEST(LeaderBoardLoad, ReportsAFileThatCannotBeReadAndKeepsTheTable) {
         std::function<void(const WorkFolder&)> spoil;
     };
     const Case cases[] = {
-        {"missing", [](const WorkFolder&) { fs::remove(LeaderBoard::FileName); }},
+        {"missing", [](const WorkFolder&) { fs::remove(WorkFolder::ScoreFile); }},
         {"a folder", [](const WorkFolder&) {
-             fs::remove(LeaderBoard::FileName);
-             fs::create_directory(LeaderBoard::FileName);
+             fs::remove(WorkFolder::ScoreFile);
+             fs::create_directory(WorkFolder::ScoreFile);
          }},
     };
     for (const Case& c : cases) {
@@ -179,7 +180,7 @@ TEST(LeaderBoardSave, WritesNamesAndScoresOfTheFilledSlotsOnly) {
     LeaderBoard board(&engine);
     ASSERT_TRUE(LoadFrom(folder, "a -5 b 7 c 0", board));
     EXPECT_TRUE(board.Save());
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "b\n7\nc\n0\n");
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), "b\n7\nc\n0\n");
     EXPECT_EQ(support::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
 }
 
@@ -194,7 +195,7 @@ TEST(LeaderBoardSave, WritesEveryNameAsOneWordSoThePairsStayInStep) {
     board.Submit(ScoreEntry("two words", 40));
     board.Submit(ScoreEntry("tab\there\nnl", 30));
     board.Submit(ScoreEntry("last", 20));
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName),
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile),
               "--\n50\ntwo_words\n40\ntab_here_nl\n30\nlast\n20\n");
 
     LeaderBoard reread(&engine);
@@ -213,9 +214,9 @@ TEST(LeaderBoardSave, FailsWithItsMessageWhenTheFileCannotBeWrittenAndTheTableKe
         {"the file's place is taken by a folder",
          [] {
              std::error_code error;
-             fs::remove(LeaderBoard::FileName, error);
-             fs::create_directories(std::string(LeaderBoard::FileName) + "/inside");
-             return fs::is_directory(LeaderBoard::FileName);
+             fs::remove(WorkFolder::ScoreFile, error);
+             fs::create_directories(std::string(WorkFolder::ScoreFile) + "/inside");
+             return fs::is_directory(WorkFolder::ScoreFile);
          }},
         {"no assets folder to write into",
          [] {
@@ -267,9 +268,9 @@ TEST(LeaderBoardSubmit, EntersTheScoreIntoTheTableAsTheFileHoldsItNow) {
         ASSERT_TRUE(LoadFrom(folder, "a\n50\nb\n30\n", board)) << c.what;
         board.SortOnce();
         if (c.removed)
-            fs::remove(LeaderBoard::FileName);
+            fs::remove(WorkFolder::ScoreFile);
         else
-            folder.WriteFile(LeaderBoard::FileName, c.fileMeanwhile);
+            folder.WriteFile(WorkFolder::ScoreFile, c.fileMeanwhile);
         testing::internal::CaptureStdout();
         board.Submit(ScoreEntry("late", 40));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
@@ -277,13 +278,13 @@ TEST(LeaderBoardSubmit, EntersTheScoreIntoTheTableAsTheFileHoldsItNow) {
         std::string text;
         for (const auto& [name, score] : c.table)
             text += name + "\n" + std::to_string(score) + "\n";
-        EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), text) << c.what;
+        EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), text) << c.what;
     }
 }
 
 TEST(LeaderBoardSubmit, TwoTablesReadAtTheSameTimeKeepEachOthersScores) {
     WorkFolder folder;
-    folder.WriteFile(LeaderBoard::FileName, "a\n50\n");
+    folder.WriteFile(WorkFolder::ScoreFile, "a\n50\n");
     BareGameEngine engine;
     LeaderBoard first(&engine);
     LeaderBoard second(&engine);
@@ -293,14 +294,14 @@ TEST(LeaderBoardSubmit, TwoTablesReadAtTheSameTimeKeepEachOthersScores) {
     second.SortOnce();
     first.Submit(ScoreEntry("first", 70));
     second.Submit(ScoreEntry("second", 60));
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "first\n70\nsecond\n60\na\n50\n");
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), "first\n70\nsecond\n60\na\n50\n");
     // A score below the table on disk changes nothing, although the stale table had room.
     std::string full;
     for (int i = 0; i < 10; ++i)
         full += "p" + std::to_string(i) + "\n" + std::to_string(100 - i) + "\n";
-    folder.WriteFile(LeaderBoard::FileName, full);
+    folder.WriteFile(WorkFolder::ScoreFile, full);
     first.Submit(ScoreEntry("low", 65));
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), full);
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), full);
 }
 
 TEST(LeaderBoardFile, UsesThePathItIsGivenInEveryMessageAndForEveryFile) {
@@ -314,7 +315,7 @@ TEST(LeaderBoardFile, UsesThePathItIsGivenInEveryMessageAndForEveryFile) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: Couldn't load file \"data/scores/table\"");
     board.Submit(ScoreEntry("ann", 5));
     EXPECT_EQ(folder.ReadFile("data/scores/table"), "ann\n5\n");
-    EXPECT_FALSE(folder.Exists(LeaderBoard::FileName));
+    EXPECT_FALSE(folder.Exists(WorkFolder::ScoreFile));
 
     fs::create_directory("data/scores/table.d");
     LeaderBoard blocked(&engine, "data/scores/table.d");
@@ -326,7 +327,7 @@ TEST(LeaderBoardFile, UsesThePathItIsGivenInEveryMessageAndForEveryFile) {
 
 TEST(LeaderBoardSubmit, ALockHeldElsewhereIsReportedAndTheScoreStillSaved) {
     WorkFolder folder;
-    folder.WriteFile(LeaderBoard::FileName, "a\n50\n");
+    folder.WriteFile(WorkFolder::ScoreFile, "a\n50\n");
     // Another process takes the file's lock and keeps it until this one is done.
     int locked[2];
     int done[2];
@@ -335,7 +336,7 @@ TEST(LeaderBoardSubmit, ALockHeldElsewhereIsReportedAndTheScoreStillSaved) {
     const pid_t holder = childprocess::Fork([&] {
         close(locked[0]);
         close(done[1]);
-        const FileLock lock(LeaderBoard::FileName, 0);
+        const FileLock lock(WorkFolder::ScoreFile, 0);
         const char said = lock.IsLocked() ? 'y' : 'n';
         if (write(locked[1], &said, 1) != 1)
             return 2;
@@ -367,5 +368,5 @@ TEST(LeaderBoardSubmit, ALockHeldElsewhereIsReportedAndTheScoreStillSaved) {
     EXPECT_EQ(printed, "");
     EXPECT_EQ(reported, "Score file \"assets/high_scores.txt\" not locked (another program holds it): "
                         "saving without the lock\n");
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "b\n60\na\n50\n");
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), "b\n60\na\n50\n");
 }

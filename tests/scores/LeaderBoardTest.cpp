@@ -1,6 +1,7 @@
 // The score table: its box, the order of equal scores, entering a score and drawing the rows.
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
+#include "../support/WorkFolder.h"
 #include "../support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace {
 // A table read from a file holding `content`, in the work folder.
 struct LoadedBoard {
     LoadedBoard(const WorkFolder& folder, const std::string& content) {
-        folder.WriteFile(LeaderBoard::FileName, content);
+        folder.WriteFile(WorkFolder::ScoreFile, content);
         EXPECT_TRUE(board.Load());
     }
     BareGameEngine engine;
@@ -38,8 +39,8 @@ struct FileStamp {
 
 FileStamp StampOf(const WorkFolder& folder) {
     struct stat info {};
-    stat(LeaderBoard::FileName, &info);
-    return {folder.ReadFile(LeaderBoard::FileName), info.st_mtime};
+    stat(WorkFolder::ScoreFile, &info);
+    return {folder.ReadFile(WorkFolder::ScoreFile), info.st_mtime};
 }
 
 // Dates the file far in the past, so that any rewrite shows in its modification time.
@@ -122,7 +123,7 @@ TEST(LeaderBoardSubmit, PlacesAnEqualScoreAheadOfTheOlderOnesAndWritesTheFile) {
     loaded.board.Submit(ScoreEntry("D", 50));
     EXPECT_TRUE(loaded.board.IsSorted());
     EXPECT_EQ(TableOf(loaded.board), Padded({{"A", 100}, {"D", 50}, {"B", 50}, {"C", 50}}));
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "A\n100\nD\n50\nB\n50\nC\n50\n");
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), "A\n100\nD\n50\nB\n50\nC\n50\n");
     EXPECT_EQ(support::NamesIn("assets"), std::vector<std::string>{"high_scores.txt"});
 }
 
@@ -136,7 +137,7 @@ TEST(LeaderBoardSubmit, ReplacesTheLastEntryWhenEqualAndIgnoresALowerScore) {
     }
     WorkFolder folder;
     LoadedBoard loaded(folder, file);
-    Backdate(LeaderBoard::FileName);
+    Backdate(WorkFolder::ScoreFile);
     const FileStamp before = StampOf(folder);
 
     loaded.board.Submit(ScoreEntry("low", 9));
@@ -150,7 +151,7 @@ TEST(LeaderBoardSubmit, ReplacesTheLastEntryWhenEqualAndIgnoresALowerScore) {
     Rows replaced = full;
     replaced.back() = {"tie", 10};
     EXPECT_EQ(TableOf(loaded.board), replaced);
-    const std::string written = folder.ReadFile(LeaderBoard::FileName);
+    const std::string written = folder.ReadFile(WorkFolder::ScoreFile);
     EXPECT_NE(written.find("tie\n10\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("p9"), std::string::npos) << written;
 }
@@ -165,7 +166,7 @@ TEST(LeaderBoardSubmit, CreatesTheFileWhenThereIsNone) {
               "Error: Couldn't load file \"assets/high_scores.txt\"");
     EXPECT_EQ(board.GetBest().GetScore(), -1);
     board.Submit(ScoreEntry("first", 0));
-    EXPECT_EQ(folder.ReadFile(LeaderBoard::FileName), "first\n0\n");
+    EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), "first\n0\n");
 }
 
 TEST(LeaderBoard, GetBestSortsFirst) {
@@ -214,7 +215,7 @@ TEST(LeaderBoardDraw, DrawsTheSortedRowsAtTheirPlacesInTheRowColour) {
     WorkFolder folder;
     BareGameEngine engine;
     ASSERT_TRUE(scoretest::StartWithFont(folder, engine)) << "no TrueType font to draw with";
-    folder.WriteFile(LeaderBoard::FileName, "bob 7\ntrund 1234\n");  // not in order
+    folder.WriteFile(WorkFolder::ScoreFile, "bob 7\ntrund 1234\n");  // not in order
     LeaderBoard board(&engine);
     ASSERT_TRUE(board.Load());
 

@@ -35,6 +35,9 @@ public:
     bool Exists(const std::string& relativePath) const;
 
     static std::string RepositoryAsset(const std::string& name);
+    // The score file of a game started in this folder with nothing set: its data folder
+    // assets/, and the game's name for the file (GameFiles::ScoreFile).
+    static constexpr const char* ScoreFile = "assets/high_scores.txt";
 
 private:
     std::string path;
