@@ -7,6 +7,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/Scene.h"
 #include "bench/TrueSpeed.h"
+#include "engine/WindowScale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,8 @@ void Usage() {
                  "       trundle_bench --true-speed SECONDS [--silent] [--scale N] [--fullscreen]\n"
                  "                                                the real main loop in a real window (DISPLAY),\n"
                  "                                                with sound (SDL_AUDIODRIVER, dummy if unset) unless --silent,\n"
-                 "                                                N times as large (1 to 4, default 1) or full screen\n"
+                 "                                                N times as large (1 to 4, whole or between, default 1)\n"
+                 "                                                or full screen\n"
                  "       trundle_bench --key-latency SECONDS      keys pushed at random, timed until they act (DISPLAY)\n"
                  "       trundle_bench --passes SCENE COUNT       one scene COUNT times, for callgrind:\n"
                  "           valgrind --tool=callgrind --toggle-collect='bench::MeasuredPasses*' trundle_bench --passes SCENE COUNT\n"
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
         const double seconds = argc >= 3 ? std::atof(argv[2]) : 60.0;
         bool silent = false;
         bool fullScreen = false;
-        int scale = 1;
+        double scale = 1.0;
         bool understood = seconds > 0.0;
         for (int i = 3; i < argc && understood; ++i) {
             if (std::strcmp(argv[i], "--silent") == 0)
@@ -92,11 +94,11 @@ int main(int argc, char** argv) {
             else if (std::strcmp(argv[i], "--fullscreen") == 0)
                 fullScreen = true;
             else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
-                scale = std::atoi(argv[++i]);
+                scale = WindowScale::Read(argv[++i]).value_or(0.0);
             else
                 understood = false;
         }
-        if (!understood || scale < 1 || scale > 4) {
+        if (!understood || scale < 1) {
             Usage();
             return 2;
         }

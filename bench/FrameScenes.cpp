@@ -27,7 +27,7 @@ namespace {
 // A game in play, 30 steps in: the hero on its way up, every object where a frame shows it; in a
 // window `scale` times as large as the frame, or full screen on a 1920 x 1080 desktop (the frame
 // 1.6875 times as large, 759 x 1080).
-std::shared_ptr<BenchGame> PlayingGame(int scale = 1, bool fullScreen = false) {
+std::shared_ptr<BenchGame> PlayingGame(double scale = 1.0, bool fullScreen = false) {
     auto game = std::make_shared<BenchGame>();
     if (fullScreen)
         game->AssumeDesktopSize(1920, 1080);
@@ -195,6 +195,20 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
     scenes.push_back({"Frame/PlayWholeWindowScale2",
                       [] {
                           auto game = PlayingGame(2);
+                          Scene scene;
+                          scene.run = [g = game.get()] {
+                              g->StepOnce();
+                              DrawWholeWindow(*g);
+                          };
+                          scene.state = game;
+                          return scene;
+                      },
+                      true});
+    // The same pass in a window one and a half times as large (675 x 960, on a 1920 x 1080
+    // desktop where scale 2 does not fit): the rows that changed blended up to that size.
+    scenes.push_back({"Frame/PlayWindowScale1.5",
+                      [] {
+                          auto game = PlayingGame(1.5);
                           Scene scene;
                           scene.run = [g = game.get()] {
                               g->StepOnce();

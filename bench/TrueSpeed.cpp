@@ -70,7 +70,7 @@ double Percentile(std::vector<double> values, double fraction) {
 
 }  // namespace
 
-int RunTrueSpeed(double seconds, bool sound, int scale, bool fullScreen) {
+int RunTrueSpeed(double seconds, bool sound, double scale, bool fullScreen) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && std::strcmp(driver, "dummy") == 0)
         unsetenv("SDL_VIDEODRIVER");  // a real window is the point of this run

@@ -8,6 +8,6 @@ namespace bench {
 // game's sound is open as the program opens it, on SDL_AUDIODRIVER (the dummy driver, which mixes
 // in real time, when unset), in a window `scale` times as large or full screen. Returns 0, or 1
 // when the window cannot be opened.
-int RunTrueSpeed(double seconds, bool sound, int scale = 1, bool fullScreen = false);
+int RunTrueSpeed(double seconds, bool sound, double scale = 1.0, bool fullScreen = false);
 
 }  // namespace bench

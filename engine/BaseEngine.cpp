@@ -2,15 +2,20 @@
 #include "engine/BaseEngine.h"
 
 #include "engine/DisplayableObject.h"
+#include "engine/QuitSignals.h"
+#include "engine/SmallFileReader.h"
 #include "engine/WindowPlacement.h"
+#include "engine/WindowScale.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -83,7 +88,7 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
         defaultFont = fonts.GetFont(fontPath, fontSize);
 
     LoadWindowIcon();
-    screen = window.Open(screenWidth, screenHeight, displayScale, displayFullScreen);
+    screen = OpenFirstWindow();
     windowOpened = screen != nullptr;
     displayFullScreen = window.IsFullScreen();
     SDL_WM_SetCaption(caption, nullptr);
@@ -101,17 +106,45 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
     keyTable.reset(new int[KeyTableSize]());
     if (padsWanted)
         pads.Open();
+    OnWindowOpened();
     PrepareGame();
     return 0;
+}
+
+SDL_Surface* BaseEngine::OpenFirstWindow() {
+    SDL_Surface* opened = window.Open(screenWidth, screenHeight, displayScale, displayFullScreen);
+    if (opened != nullptr || !displayFullScreen)
+        return opened;
+    // Full screen asked for (perhaps remembered from another screen) and this screen cannot show
+    // it: a window that fits rather than no game at all.
+    const std::string why = SDL_GetError();
+    opened = window.Open(screenWidth, screenHeight, displayScale, false);
+    if (opened != nullptr)
+        std::fprintf(stderr, "Full screen cannot be shown here (%s): the game runs in a window\n", why.c_str());
+    return opened;
 }
 
 void BaseEngine::LoadWindowIcon() {
     if (iconFile.path.empty())
         return;
-    SDL_Surface* icon = IMG_Load(iconFile.path.c_str());
+    // Read like every other picture: a regular file only, never waited for, never past the bound.
+    const SmallFileReader::Result read = SmallFileReader::Read(iconFile.path, SmallFileReader::DataFileLimit);
+    SDL_Surface* icon = nullptr;
+    std::string why;
+    if (read.outcome == SmallFileReader::Outcome::Read && !read.cut) {
+        SDL_RWops* source = SDL_RWFromConstMem(read.bytes.data(), static_cast<int>(read.bytes.size()));
+        icon = source != nullptr ? IMG_Load_RW(source, 1) : nullptr;
+        if (icon == nullptr)
+            why = IMG_GetError();
+    } else if (read.outcome == SmallFileReader::Outcome::Missing) {
+        why = "no such file";
+    } else {
+        why = read.cut ? "larger than the largest data file the game reads"
+              : read.error == EINVAL ? "not a regular file" : std::strerror(read.error);
+    }
     if (icon == nullptr) {
         std::fprintf(stderr, "Window icon %s not loaded (%s): the window keeps the default icon\n",
-                     iconFile.shownName.c_str(), IMG_GetError());
+                     iconFile.shownName.c_str(), why.c_str());
         return;
     }
     // Kept while the engine lives: one SDL 1.2 library may read the picture again whenever it
@@ -124,6 +157,8 @@ void BaseEngine::LoadWindowIcon() {
 
 int BaseEngine::Run() {
     while (exitCode == -1) {
+        if (QuitSignals::QuitRequested())
+            return 0;  // a signal asked the game to end: as when its window is closed
         tickTime = tickSource();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -192,6 +227,10 @@ int BaseEngine::Run() {
             default:
                 break;
             }
+        }
+        if (fullScreenSwitchDue) {
+            fullScreenSwitchDue = false;
+            OnFullScreenSwitch();
         }
         Step();
         Render();
@@ -263,15 +302,17 @@ void BaseEngine::OnMouseDown(int /*button*/, int /*x*/, int /*y*/) {}
 void BaseEngine::OnMouseUp(int /*button*/, int /*x*/, int /*y*/) {}
 void BaseEngine::OnShutdown() {}
 void BaseEngine::OnFocusLost() {}
+void BaseEngine::OnWindowOpened() {}
+void BaseEngine::OnFullScreenSwitch() { SetDisplay(displayScale, !displayFullScreen); }
 
-bool BaseEngine::SetDisplay(int scale, bool fullScreen) {
-    scale = scale < 1 ? 1 : (scale > ScaledWindow::MaxScale ? ScaledWindow::MaxScale : scale);
+bool BaseEngine::SetDisplay(double scale, bool fullScreen) {
+    scale = WindowScale::Clamp(scale);
     if (!windowOpened) {
         displayScale = scale;
         displayFullScreen = fullScreen;
         return true;
     }
-    const int oldScale = displayScale;
+    const double oldScale = displayScale;
     const bool wasFullScreen = displayFullScreen;
     if (fullScreen && !wasFullScreen)
         WindowPlacement::GetPosition(windowX, windowY);

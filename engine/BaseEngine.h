@@ -57,6 +57,12 @@ public:
     virtual void OnDeviceChanged();
     virtual int PrepareGame();
     virtual void OnShutdown();
+    // A full-screen switch asked for with RequestFullScreenSwitch is due: by default the display
+    // goes from a window to full screen or back (SetDisplay).
+    virtual void OnFullScreenSwitch();
+    // Start has opened the window, as chosen or in its stead (see Start), and is about to
+    // prepare the game.
+    virtual void OnWindowOpened();
     virtual int CreateObjects();
     virtual void PaintBackground();
     // Runs at most once per StepMs of tick time, never catching up on missed steps.
@@ -73,9 +79,11 @@ public:
     // --- Life cycle ---
     // Opens SDL, the fonts, the window, the background and the pads, then prepares the game.
     // Returns 0 on success, 1 when SDL cannot start, 2 when no video mode can be set
-    // (each failure with its message on standard error).
+    // (each failure with its message on standard error). Full screen chosen on a screen that
+    // cannot show it opens a window instead, said on one line of standard error.
     int Start(const char* caption, int width, int height, const char* fontPath, int fontSize);
-    // The main loop, until a quit request or exitCode changes. Returns 0. Each pass reads the
+    // The main loop, until a quit request (a window closed, or a signal: see QuitSignals) or
+    // exitCode changes. Returns 0. Each pass reads the
     // tick time and every waiting event, steps, draws what changed, then waits for more work:
     // until the next step is due, for a few milliseconds at most, or not at all when an event
     // is waiting.
@@ -83,17 +91,27 @@ public:
     // Calls OnShutdown, closes the pads and frees the key table.
     void Shutdown();
 
-    // How the frame is shown: a window `scale` times as large as the frame (1 to 4; smaller when
-    // that would not fit the desktop, see ScaledWindow), or full screen filling the display's
+    // How the frame is shown: a window `scale` times as large as the frame (1 to 4 in hundredths,
+    // whole factors or sizes between, see WindowScale; smaller when that would not fit the
+    // desktop, see ScaledWindow), or full screen filling the display's
     // height or width in the frame's shape, centred on black. Before Start it chooses the first
     // window; after, it changes the window at once (leaving full screen puts the window back
     // where it was) and the next pass redraws the whole frame. Returns false, with the window as
     // it was, when the new one cannot be opened.
-    bool SetDisplay(int scale, bool fullScreen);
+    bool SetDisplay(double scale, bool fullScreen);
     // The window mode's scale as chosen, kept when the window shown is smaller to fit the desktop.
-    int GetDisplayScale() const { return displayScale; }
+    double GetDisplayScale() const { return displayScale; }
     int GetShownScale() const { return window.GetScale(); }  // the whole factor the window uses
+    // The window sizes that fit the desktop, as scales of the frame (see ScaledWindow::ScalesThatFit).
+    std::vector<double> GetScalesThatFit() const { return window.ScalesThatFit(); }
     bool IsFullScreen() const { return displayFullScreen; }
+    // Asks for a switch between window and full screen, made once this pass has read every
+    // waiting event (OnFullScreenSwitch): requests that arrived while the last switch was under
+    // way are merged, an even number of them making none, so that presses queued behind a slow
+    // change of video mode never replay one slow switch after another.
+    void RequestFullScreenSwitch() { fullScreenSwitchDue = !fullScreenSwitchDue; }
+    // Whether Start has opened the window (SetDisplay then changes it at once).
+    bool IsWindowOpen() const { return windowOpened; }
     // Full screen by whole factors only: sharper pixels, a smaller picture. From the next change
     // of window (set it before Start for the first).
     void SetFullScreenWholeFactors(bool only) { window.SetWholeFactorsOnly(only); }
@@ -227,6 +245,9 @@ private:
     void ShowInWindow(SDL_Rect* areas, int count);
     // Sets the key table from the presses and releases and calls the key hooks, in order.
     void DeliverKeys(const InputMap::Changes& changes);
+    // The window Start opens: as chosen, or, when full screen was chosen and cannot be shown, a
+    // window that fits, said on one line of standard error. Null when neither opens.
+    SDL_Surface* OpenFirstWindow();
     // Hands the icon file to SDL; must come before the first video mode.
     void LoadWindowIcon();
     // Notes the device just used; OnDeviceChanged when it is not the one used before.
@@ -245,9 +266,10 @@ private:
     std::function<int()> tickSource;
     PassWaiter passWaiter;
     ScaledWindow window;
-    int displayScale = 1;
+    double displayScale = 1.0;
     bool displayFullScreen = false;
     bool windowOpened = false;  // Start opened the window: SetDisplay changes it from then on
+    bool fullScreenSwitchDue = false;  // see RequestFullScreenSwitch
     int windowX = 0;  // where the window was before full screen
     int windowY = 0;
     std::function<void(int)> waiter;

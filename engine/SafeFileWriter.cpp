@@ -213,6 +213,12 @@ SafeFileWriter::Result Replace(const std::string& target, const std::string& byt
         close(writable);
         return Done(SafeFileWriter::Outcome::Failed, error);
     }
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        // Write-protected by its mode: whoever made the file read-only meant it, and root, who
+        // may write it anyway, is refused as every other user is.
+        close(writable);
+        return Done(SafeFileWriter::Outcome::Failed, EACCES);
+    }
     SafeFileWriter::Result result;
     if (info.st_nlink > 1) {
         result = WriteInPlace(target, writable, bytes);  // one file under several names stays one

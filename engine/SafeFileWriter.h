@@ -22,7 +22,9 @@
 //   owner and mode. This is not crash-safe: a crash part way leaves a mix. On a failed write the
 //   old bytes are put back if they could be read first.
 // - Anything else at the path (a file the caller may not write, a folder, a pipe, a device, a
-//   socket, a loop of links) fails with nothing changed.
+//   socket, a loop of links) fails with nothing changed. A file whose mode lets no one write it
+//   (no w bit, as chmod a-w leaves it) counts as one the caller may not write, for root too
+//   (EACCES).
 //
 // Temporary names are `<target name>.tmp-XXXXXX` with six random letters or digits, created
 // exclusively (O_CREAT | O_EXCL | O_NOFOLLOW), so no planted file, link or folder of any name can

@@ -1,7 +1,10 @@
 // The game's window: video modes, the off-screen frame, and the enlarging of changed rows (whole factors and full screen).
 #include "engine/ScaledWindow.h"
 
+#include "engine/WindowScale.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -88,7 +91,7 @@ std::vector<ScaledWindow::Tap> ScaledWindow::TapsFor(int frameSize, int shownSiz
     return taps;
 }
 
-SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool wantFullScreen) {
+SDL_Surface* ScaledWindow::Open(int width, int height, double requestedScale, bool wantFullScreen) {
     // A frame without pixels has no window, whatever the SDL library would make of the request
     // (the classic library's dummy driver refuses it, sdl12-compat opens a window anyway).
     if (width < 1 || height < 1) {
@@ -118,6 +121,7 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
     columnSeconds.clear();
     columnTakes.clear();
 
+    windowScale = 1.0;
     if (fullScreen) {
         scale = std::max(1, std::min(desktopWidth / width, desktopHeight / height));
         shownWidth = width * scale;
@@ -139,19 +143,7 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
         }
         window = SDL_SetVideoMode(desktopWidth, desktopHeight, 32, SDL_SWSURFACE | SDL_FULLSCREEN);
     } else {
-        const int asked = std::clamp(requestedScale, 1, MaxScale);
-        scale = asked;
-        if (desktop)
-            while (scale > 1 && (width * scale > desktopWidth - DesktopMarginWidth ||
-                                 height * scale > desktopHeight - DesktopMarginHeight))
-                --scale;
-        if (scale < asked && !fitReported) {
-            std::fprintf(stderr, "A window at scale %d would not fit the %d x %d desktop: shown at scale %d\n", asked,
-                         desktopWidth, desktopHeight, scale);
-            fitReported = true;
-        }
-        shownWidth = width * scale;
-        shownHeight = height * scale;
+        ChooseWindowSize(requestedScale);
         window = SDL_SetVideoMode(shownWidth, shownHeight, 32, SDL_SWSURFACE);
     }
     if (window == nullptr)
@@ -160,6 +152,7 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
         // A video mode smaller than asked for: the frame 1:1, as on a display smaller than it.
         fractional = false;
         scale = 1;
+        windowScale = 1.0;
         shownWidth = width;
         shownHeight = height;
     }
@@ -198,6 +191,48 @@ SDL_Surface* ScaledWindow::Open(int width, int height, int requestedScale, bool 
     SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
     SDL_UpdateRect(window, 0, 0, 0, 0);
     return frame;
+}
+
+int ScaledWindow::ShownHeightAt(double factor) const {
+    return static_cast<int>(std::lround(frameHeight * WindowScale::Clamp(factor)));
+}
+
+int ScaledWindow::ShownWidthAt(double factor) const {
+    // In the frame's shape, as full screen is.
+    if (frameHeight < 1)
+        return 0;
+    return static_cast<int>(static_cast<long>(frameWidth) * ShownHeightAt(factor) / frameHeight);
+}
+
+bool ScaledWindow::FitsTheDesktop(double factor) const {
+    const bool desktop = desktopWidth > 0 && desktopHeight > 0;
+    return !desktop || (ShownWidthAt(factor) <= desktopWidth - DesktopMarginWidth &&
+                        ShownHeightAt(factor) <= desktopHeight - DesktopMarginHeight);
+}
+
+void ScaledWindow::ChooseWindowSize(double requestedScale) {
+    const double asked = WindowScale::Clamp(requestedScale);
+    double chosen = asked;
+    while (chosen > WindowScale::Smallest && !FitsTheDesktop(chosen))
+        chosen = WindowScale::StepBelow(chosen);
+    if (chosen < asked && !fitReported) {
+        std::fprintf(stderr, "A window at scale %s would not fit the %d x %d desktop: shown at scale %s\n",
+                     WindowScale::Text(asked).c_str(), desktopWidth, desktopHeight, WindowScale::Text(chosen).c_str());
+        fitReported = true;
+    }
+    windowScale = chosen;
+    fractional = !WindowScale::IsWhole(chosen);
+    scale = fractional ? 1 : static_cast<int>(std::lround(chosen));
+    shownWidth = fractional ? ShownWidthAt(chosen) : frameWidth * scale;
+    shownHeight = fractional ? ShownHeightAt(chosen) : frameHeight * scale;
+}
+
+std::vector<double> ScaledWindow::ScalesThatFit() const {
+    std::vector<double> scales;
+    for (double step = WindowScale::Smallest; step <= WindowScale::Largest; step += WindowScale::Step)
+        if (step == WindowScale::Smallest || FitsTheDesktop(step))
+            scales.push_back(step);
+    return scales;
 }
 
 void ScaledWindow::Enlarge(int left, int top, int right, int bottom) {

@@ -1,4 +1,4 @@
-// The game's window: the frame shown 1:1, enlarged by a whole factor to fit the desktop, or full screen, centred on black.
+// The game's window: the frame shown 1:1, enlarged by a whole factor or a size between to fit the desktop, or full screen, centred on black.
 #pragma once
 
 #include <SDL.h>
@@ -11,7 +11,8 @@
 // draws into an off-screen frame, and Present enlarges the areas it is given into the window,
 // pushing to the screen only the window rows made from frame rows whose pixels changed since they
 // were last shown. A whole factor is nearest-neighbour: every frame pixel becomes a Scale x Scale
-// block. Full screen fills the display's height (or width, whichever limits) in the frame's own
+// block. A window may also be shown at a size between the whole factors (see WindowScale), in
+// the frame's own shape, enlarged as full screen is where that is no whole factor. Full screen fills the display's height (or width, whichever limits) in the frame's own
 // shape: where that is no whole factor, each window pixel is the average of the frame pixels it
 // covers, as if the frame were enlarged by a whole factor and then reduced to the size shown, so
 // frame pixels keep their hard edges and only the one window row or column where two of them meet
@@ -31,15 +32,17 @@ public:
     ScaledWindow& operator=(const ScaledWindow&) = delete;
 
     // Opens the window, or changes it, for a frame of width x height: `scale` times as large
-    // (taken into 1 to MaxScale, then down to the largest factor whose window fits the desktop
-    // less its margins, at least 1; the first such reduction is said on standard error), or,
+    // (taken into 1 to MaxScale and to hundredths, then down to the largest step of WindowScale
+    // whose window fits the desktop less its margins, at least 1; the first such reduction is
+    // said on standard error; a scale that is no whole factor gives a window frameHeight * scale
+    // rows high, rounded, in the frame's shape), or,
     // when `fullScreen`, the whole display with the frame filling its height or width, centred on
     // black (with WholeFactorsOnly, the largest whole factor that fits, at least 1). Without a
     // known desktop size the scale is taken as asked and full screen is a window. Returns the
     // surface the game draws on (the window's own when the frame is shown 1:1 at its corner),
     // or null when no video mode could be set (SDL_GetError says why); a change that fails keeps
     // nothing open.
-    SDL_Surface* Open(int width, int height, int scale, bool fullScreen);
+    SDL_Surface* Open(int width, int height, double scale, bool fullScreen);
 
     // Full screen by whole factors only (sharp pixels, a smaller picture); from the next Open.
     void SetWholeFactorsOnly(bool only) { wholeFactorsOnly = only; }
@@ -60,6 +63,12 @@ public:
     void ToFrame(int& x, int& y) const;
 
     int GetScale() const { return scale; }  // the whole factor in use (1 when the size shown is fractional)
+    // The scale the window is shown at, after any reduction to fit the desktop (1 when full screen).
+    double GetWindowScale() const { return windowScale; }
+    // The steps of WindowScale from 1 up whose window fits the desktop less its margins, for the
+    // frame of the last Open (every step up to MaxScale when the desktop's size is unknown; 1
+    // always, whether it fits or not).
+    std::vector<double> ScalesThatFit() const;
     bool IsFullScreen() const { return fullScreen; }
     SDL_Surface* GetWindow() const { return window; }
     // The frame's size in the window, and where its top-left corner is.
@@ -74,6 +83,14 @@ private:
     };
     static std::vector<Tap> TapsFor(int frameSize, int shownSize);
 
+    // The window's size for the frame at a scale (taken into 1 to MaxScale and to hundredths).
+    int ShownWidthAt(double scale) const;
+    int ShownHeightAt(double scale) const;
+    bool FitsTheDesktop(double scale) const;
+    // Sets the window's scale and size for the frame (a window, not full screen): the scale
+    // asked for, or the largest step below it that fits the desktop.
+    void ChooseWindowSize(double requestedScale);
+
     // Enlarges rows [top, bottom) and columns [left, right) of the frame into the window.
     void Enlarge(int left, int top, int right, int bottom);
     // The same for a fractional size; `pushed` is the window area written.
@@ -86,6 +103,7 @@ private:
     int frameWidth = 0;
     int frameHeight = 0;
     int scale = 1;
+    double windowScale = 1.0;  // as chosen for a window, after fitting the desktop
     bool fullScreen = false;
     bool wholeFactorsOnly = false;
     int shownWidth = 0;  // the frame's size in the window

@@ -129,9 +129,14 @@ Settings::FileState Settings::Read(const std::string& file, std::map<std::string
 Settings::FileState Settings::Load() {
     std::string reason;
     const FileState state = Read(path, values, reason);
-    if (state == FileState::Unreadable)
+    if (state == FileState::Unreadable) {
         std::fprintf(stderr, "Settings file %s cannot be read (%s): using the defaults\n", path.c_str(), reason.c_str());
-    else if (state == FileState::Damaged)
+    } else if (state == FileState::Damaged && values.empty() && reason.rfind("larger than", 0) == 0) {
+        // Not read whole, so not written over either: a save would lose every line past the bound.
+        std::fprintf(stderr, "Settings file %s is %s: using the defaults, and the file is left as it is\n",
+                     path.c_str(), reason.c_str());
+        saveFailureReported = true;  // this was the one word about it
+    } else if (state == FileState::Damaged)
         std::fprintf(stderr, "Settings file %s is damaged (%s): %s\n", path.c_str(), reason.c_str(),
                      values.empty() ? "using the defaults" : "its other lines are used");
     return state;
@@ -174,9 +179,10 @@ bool Settings::Save() {
     const FileState state = ReadLines(target, lines, reason);
     if (state == FileState::Unreadable)
         return SaveFailed("the file there cannot be read (" + reason + ") and is left as it is");
+    if (state == FileState::Damaged && lines.empty())
+        return SaveFailed("the file there is " + reason + " and is left as it is");
     // Every line stays as it is, in its order, valid or not, but for the lines of the keys Set
     // since the last Save, which get their new values; keys the file does not hold yet go last.
-    // A file too large to read whole holds no lines here and is replaced.
     std::string content;
     if ((state == FileState::Missing || lines.empty()) && !heading.empty())
         content = "# " + heading + "\n";

@@ -31,7 +31,8 @@ public:
 
     // Reads the file. A missing file is normal and gives no values. A file that cannot be read,
     // or holds more than MaxFileSize bytes, gives no values at all: the defaults, after one line
-    // on standard error. A damaged line (not blank, a comment or a valid key=value) is passed
+    // on standard error (for a file too large, the one word about it: Save then leaves it alone
+    // without another). A damaged line (not blank, a comment or a valid key=value) is passed
     // over, after one line on standard error naming the first; the other lines count.
     // Never blocks: a path that names a pipe or a device is not opened for reading.
     FileState Load();
@@ -50,8 +51,8 @@ public:
     // folder (mode 0700) as needed. The new file is written under a temporary name beside the
     // old one, flushed to the disk and then renamed over it, so the old file stays whole until
     // the new one is complete; a file that is a symbolic link is replaced where it points. A
-    // file that exists but cannot be read is left alone, since its values would be lost; one
-    // larger than MaxFileSize is replaced. Returns false, with the file as it was, when it cannot be
+    // file that exists but cannot be read whole (unreadable, or larger than MaxFileSize) is
+    // left alone, since the lines it could not read would be lost. Returns false, with the file as it was, when it cannot be
     // written; says so on standard error once per Settings object.
     bool Save();
 

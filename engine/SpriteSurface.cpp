@@ -1,6 +1,7 @@
 // Sprite pictures: shared loading, conversion for display, and blits that respect a locked screen.
 #include "engine/SpriteSurface.h"
 
+#include "engine/AlphaBlend.h"
 #include "engine/SurfaceLock.h"
 
 #include <algorithm>
@@ -22,45 +23,15 @@ bool BlendsItself(const SDL_Surface* picture, const SDL_Surface* target) {
            !SDL_MUSTLOCK(target);
 }
 
-// The picture's rectangle (already clipped to both surfaces) blended onto the target, with the
-// classic SDL 1.2 library's arithmetic for each channel, `under` + (`over` - `under`) * alpha / 256:
-// between surfaces of the same layout (the pictures converted for the window) rounded down, a
-// fully see-through pixel leaving the target and an opaque one replacing its colour; between
-// other layouts (a picture as loaded) with 255 added before the division. The target's unused
-// bits are kept.
+// The picture's rectangle (already clipped to both surfaces) blended onto the target, row by row.
 void BlendOnto(const SDL_Surface* picture, const SDL_Rect& from, SDL_Surface* target, int toX, int toY) {
-    const SDL_PixelFormat* in = picture->format;
-    const SDL_PixelFormat* out = target->format;
-    const bool sameLayout = in->Rmask == out->Rmask && in->Gmask == out->Gmask && in->Bmask == out->Bmask;
-    const int rounding = sameLayout ? 0 : 255;
-    const uint32_t colourBits = out->Rmask | out->Gmask | out->Bmask;
-    const auto blend = [rounding](int over, int under, int alpha) {
-        return static_cast<uint32_t>(under + (((over - under) * alpha + rounding) >> 8));
-    };
+    const AlphaBlend blend(*picture->format, *target->format);
     for (int row = 0; row < from.h; ++row) {
         const auto* source = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
                                                                (from.y + row) * picture->pitch) + from.x;
         auto* destination = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                         (toY + row) * target->pitch) + toX;
-        for (int column = 0; column < from.w; ++column) {
-            const uint32_t over = source[column];
-            const int alpha = static_cast<int>(over >> 24);
-            if (alpha == 0)
-                continue;
-            const uint32_t under = destination[column];
-            if (sameLayout && alpha == 0xFF) {
-                destination[column] = (over & colourBits) | (under & ~colourBits);
-                continue;
-            }
-            const uint32_t red = blend(static_cast<int>((over & in->Rmask) >> in->Rshift),
-                                       static_cast<int>((under & out->Rmask) >> out->Rshift), alpha);
-            const uint32_t green = blend(static_cast<int>((over & in->Gmask) >> in->Gshift),
-                                         static_cast<int>((under & out->Gmask) >> out->Gshift), alpha);
-            const uint32_t blue = blend(static_cast<int>((over & in->Bmask) >> in->Bshift),
-                                        static_cast<int>((under & out->Bmask) >> out->Bshift), alpha);
-            destination[column] = (under & ~colourBits) | red << out->Rshift | green << out->Gshift |
-                                  blue << out->Bshift;
-        }
+        blend.Row(source, destination, from.w);
     }
 }
 

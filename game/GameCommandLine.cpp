@@ -1,8 +1,10 @@
 // The game's command line: its table of options, the usage and version texts, the data folder.
 #include "game/GameCommandLine.h"
 
+#include "engine/WindowScale.h"
 #include "game/GameFiles.h"
 
+#include <optional>
 #include <ostream>
 
 #ifndef TRUNDLE_VERSION
@@ -29,13 +31,19 @@ GameCommandLine::GameCommandLine() {
     options.Add({"--data-dir", "DIR", "take the pictures and font from DIR and keep the high scores in it",
                  text(dataDirOption)});
     options.Add({"--scores", "FILE", "keep the high scores in FILE", text(scoresOption)});
-    options.Add({"--scale", "N", "show the game N times as large (1 to 4)", [this](const std::string& value) {
-                     if (value.size() != 1 || value[0] < '1' || value[0] > '4')
-                         return std::string("--scale takes a whole number from 1 to 4, not \"") + value + "\"";
-                     scaleOption = value[0] - '0';
+    options.Add({"--scale", "N", "show the game N times as large: 1 to 4, whole or between\n"
+                                 "(1.5 opens a 675 x 960 window)",
+                 [this](const std::string& value) {
+                     const std::optional<double> scale = WindowScale::Read(value);
+                     if (!scale)
+                         return std::string("--scale takes a number from 1 to 4 such as 2 or 1.5, not \"") + value +
+                                "\"";
+                     scaleOption = *scale;
                      return std::string();
                  }});
     options.Add({"--fullscreen", "", "start in full screen (F11 switches)", flag(fullScreenOption)});
+    options.Add({"--window", "", "start in a window, whatever the settings say, for this run only",
+                 flag(windowOption)});
     options.Add({"--mute", "", "start with the sound off, for this run only", flag(muteOption)});
     options.Add({"--replay", "FILE",
                  "play back the game kept in the replay FILE, print its score,\n"
@@ -80,6 +88,8 @@ bool GameCommandLine::Read(int argc, const char* const argv[], const DataFolder:
         return false;
     }
 
+    if (fullScreenOption && windowOption)
+        return Refuse(err, "options '--fullscreen' and '--window' ask for different displays: give one");
     if (headless && replayFile.empty())
         return Refuse(err, "option '--headless' needs --replay FILE");
 

@@ -24,17 +24,19 @@ public:
     // start. False when the program is to end with GetExitStatus(): 0 after --help (the usage on
     // `out`) or --version (the name and version on `out`), both of which end the reading at once;
     // 2 after an unknown option or other argument, an option without its argument or with one it
-    // takes none, --headless without --replay (the reason, then the usage, on `err`), or a data
-    // folder given that does not exist or is no folder (the reason on `err`). Nothing is drawn
-    // or opened either way.
+    // takes none, --fullscreen with --window, --headless without --replay (the reason, then the
+    // usage, on `err`), or a data folder given that does not exist or is no folder (the reason on
+    // `err`). Nothing is drawn or opened either way.
     bool Read(int argc, const char* const argv[], const DataFolder::Surroundings& surroundings,
               std::ostream& out, std::ostream& err);
 
     int GetExitStatus() const { return exitStatus; }
-    // The window's scale from --scale, or 0 when not given.
-    int GetScale() const { return scaleOption; }
+    // The window's scale from --scale (1 to 4, whole or between), or 0 when not given.
+    double GetScale() const { return scaleOption; }
     // Whether --fullscreen was given.
     bool GetFullScreen() const { return fullScreenOption; }
+    // Whether --window was given: a window for this run, a remembered full screen left as it is.
+    bool GetWindow() const { return windowOption; }
     // Whether --mute was given.
     bool GetMute() const { return muteOption; }
     const DataFolder& GetDataFolder() const { return dataFolder; }
@@ -55,8 +57,9 @@ private:
     OptionParser options;
     std::string dataDirOption;  // "" when not given
     std::string scoresOption;   // "" when not given
-    int scaleOption = 0;        // 0 when not given
+    double scaleOption = 0.0;   // 0 when not given
     bool fullScreenOption = false;
+    bool windowOption = false;
     bool muteOption = false;
     std::string replayFile;     // "" when not given
     bool headless = false;

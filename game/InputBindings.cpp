@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,17 +46,20 @@ constexpr KeyAction KeyActions[] = {
 
 constexpr int MaxButton = 255;  // SDL 1.2 numbers a pad's buttons with a byte
 
-// A button number of one to three digits, 0 to MaxButton; -1 for anything else.
+// A button number written in decimal digits, leading zeros allowed ("00255" is 255), 0 to
+// MaxButton; -1 for anything else (a sign, a space, another character, a larger number).
 int ButtonNumberOf(const std::string& value) {
-    if (value.empty() || value.size() > 3)
+    if (value.empty())
         return -1;
     int number = 0;
     for (const char c : value) {
         if (c < '0' || c > '9')
             return -1;
         number = number * 10 + (c - '0');
+        if (number > MaxButton)
+            return -1;  // checked at every digit, so no number of digits overflows
     }
-    return number <= MaxButton ? number : -1;
+    return number;
 }
 
 // Why the key cannot be bound to the action whose own key is `actionKey`; "" when it can.
@@ -66,6 +71,29 @@ std::string WhyNot(int key, int actionKey) {
     if (Key::CharacterOf(key) != '\0')
         return KeyNames::Of(key) + " is a letter or digit the game and its name box use";
     return "";
+}
+
+// An action whose own key a binding took for another action, and that no binding gives, would
+// have no key at all (key.left=right alone: nothing steers right). It takes a key another
+// binding gave up, the own key of an action that was moved elsewhere, which thus changes places
+// with it (the left arrow then steers right).
+void KeepEveryActionPlayable(InputMap& input, const std::map<int, const char*>& taken) {
+    std::vector<int> homeless;
+    std::vector<int> spare;
+    for (const KeyAction& action : KeyActions) {
+        bool given = false;
+        bool moved = false;
+        for (const auto& [physical, setting] : taken) {
+            given = given || input.KeyOf(physical) == action.key;
+            moved = moved || std::string(setting) == action.setting;
+        }
+        if (taken.count(action.key) != 0 && !given)
+            homeless.push_back(action.key);
+        if (moved && taken.count(action.key) == 0)
+            spare.push_back(action.key);
+    }
+    for (size_t i = 0; i < homeless.size() && i < spare.size(); ++i)
+        input.BindKey(spare[i], homeless[i]);
 }
 
 }  // namespace
@@ -92,19 +120,28 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
     if (padRight >= 0)
         input.MapButton(padRight, {Key::Right});
 
-    // Defaults first, then the numbers the file gives, so that those win.
+    // Defaults first, then the numbers the file gives, so that those win. Two lines may not give
+    // one button: the second is refused, as a key taken twice is.
     std::vector<std::pair<int, const PadButton*>> chosen;
+    std::map<int, const char*> buttonTaken;  // button number -> the line that took it
     const std::vector<PadButton> buttons = PadButtons();
     for (const PadButton& button : buttons) {
         const int number = GamePads::ButtonNumber(button.button, order);
         const std::string value = settings != nullptr ? settings->Get(button.setting, "") : "";
         const int given = ButtonNumberOf(value);
+        std::string why;
         if (!value.empty() && given < 0)
-            refuse(button.setting, value, "a button number is 0 to " + std::to_string(MaxButton));
-        if (value.empty() || given < 0)
+            why = "a button number is 0 to " + std::to_string(MaxButton);
+        else if (given >= 0 && buttonTaken.count(given) != 0)
+            why = "button " + std::to_string(given) + " is already taken by " + buttonTaken[given];
+        if (!why.empty())
+            refuse(button.setting, value, why);
+        if (value.empty() || !why.empty()) {
             input.MapButton(number, button.keys);
-        else
+        } else {
+            buttonTaken[given] = button.setting;
             chosen.emplace_back(given, &button);
+        }
     }
     for (const auto& [number, button] : chosen)
         input.MapButton(number, button->keys);
@@ -127,6 +164,7 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
         taken[key] = action.setting;
         input.BindKey(key, action.key);
     }
+    KeepEveryActionPlayable(input, taken);
     return refusals;
 }
 

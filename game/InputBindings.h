@@ -13,10 +13,13 @@
 // table (h) and X plays back the best game kept with the table (1).
 //
 // The settings file may change:
-//   pad.a, pad.b, pad.x, pad.y, pad.back, pad.start = the button's number, 0 to 255, for a pad
-//     that numbers its buttons otherwise (a number given here wins over another's default);
+//   pad.a, pad.b, pad.x, pad.y, pad.back, pad.start = the button's number, 0 to 255 in decimal
+//     digits (leading zeros allowed), for a pad that numbers its buttons otherwise (a number
+//     given here wins over another's default; one given by two lines is refused the second time);
 //   key.left, key.right, key.superjump, key.pause = the name of a key (see KeyNames) that then
-//     does what the arrows, space or p do; those keep working, unless a binding takes them.
+//     does what the arrows, space or p do; those keep working, unless a binding takes them. An
+//     action whose key a binding took, and that no line gives another, takes the key given up
+//     by the action moved there (key.left=right alone swaps the arrows).
 // A binding may not take a key the game needs for itself: Enter, Esc, Backspace, F11, the letters
 // and digits the name box types (c, h, m, q and s among them); p only for the pause.
 class InputBindings {

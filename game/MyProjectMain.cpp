@@ -117,7 +117,7 @@ void MyProjectMain::DrawObjects() {
 void MyProjectMain::OnKeyDown(int key) {
     // Full screen and back on every screen; not a letter, so the name box never sees it.
     if (key == Key::F11)
-        ChooseDisplay(GetDisplayScale(), !IsFullScreen());
+        RequestFullScreenSwitch();  // made, and remembered, once this pass's presses are all read
     else
         current->OnKey(key);
     leftScreens.clear();

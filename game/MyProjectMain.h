@@ -44,6 +44,11 @@ public:
     // else it gives its keys (InputBindings). Picking up a pad or the keyboard redraws the hints.
     bool OnPadButton(int button) override;
     void OnDeviceChanged() override;
+    // F11's switch, merged with the presses that came while the last one was under way, and
+    // remembered like any display choice.
+    void OnFullScreenSwitch() override;
+    // Remembers a display choice made before Start once the window shows it.
+    void OnWindowOpened() override;
     // Forgets the listed objects and frees the screen's.
     void DestroyObjects() override;
     // Builds the current screen from nothing: a fresh score table, the screen's objects, its
@@ -78,9 +83,11 @@ public:
     // music's and effects' volumes it holds (0 to 10; 10 when it holds none). Call it before
     // Start for the window to open as the file says.
     void UseSettings(std::unique_ptr<Settings> file);
-    // The player's choice of window (a scale of 1 to 4, or full screen): taken at once, before
-    // or after Start, and remembered in the settings file when there is one.
-    void ChooseDisplay(int scale, bool fullScreen);
+    // The player's choice of window (a scale of 1 to 4, whole or between, or full screen): taken at once, before
+    // or after Start, and remembered in the settings file when there is one once the window
+    // shows it (a choice made before Start, when Start has opened the window; full screen that
+    // the screen cannot show is never remembered).
+    void ChooseDisplay(double scale, bool fullScreen);
     // Mutes or unmutes for this run, without writing the settings (the `s` key writes them).
     void SetMuted(bool mute);
     bool IsMuted() const { return muted; }
@@ -143,6 +150,9 @@ protected:
 private:
     friend class Screen;  // the screens' way to what the game keeps for them (Screen.h)
 
+    // Writes the window's scale and full screen as they are now into the settings file.
+    void RememberDisplay();
+
     GameState state = GameState::Menu;
     std::unique_ptr<Screen> current;  // never null
     // Screens left during the hook that is running: freed once it has returned, for a screen
@@ -155,6 +165,8 @@ private:
     bool settingsKept = false;  // `settings` is the player's file: changes are saved
     std::vector<std::string> settingsMistakes;  // see TakeSettingsMistakes
     GamePads::Order padOrder = GamePads::DetectOrder();
+    bool displayChoiceDue = false;        // ChooseDisplay before Start: remembered once the window opens
+    bool wantedFullScreenChoice = false;  // what that choice asked for
     bool muted = false;
     bool mutedAtStart = false;           // the mute choice when Start prepared the game
     int musicVolume = SoundOutput::FullVolume;    // 0 to 10, from the settings file

@@ -1,17 +1,19 @@
 // The player's choices that outlive every screen: the sound output, sound on/off, volumes, the window, the settings file.
 #include "game/MyProjectMain.h"
 
+#include "engine/WindowScale.h"
 #include "game/GameSoundPlayer.h"
 #include "game/InputBindings.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr const char* SoundSetting = "sound";  // "on" or "off" in the settings file
-constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4"
+constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4" (also "1.5" and the like, see WindowScale)
 constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
 // "on": full screen by whole factors only (sharp pixels, a smaller picture); only read, never written
 constexpr const char* SharpFullScreenSetting = "fullscreen-sharp";
@@ -62,10 +64,9 @@ void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
     musicVolume = VolumeSetting(*settings, MusicVolumeSetting, settingsMistakes);
     effectsVolume = VolumeSetting(*settings, EffectsVolumeSetting, settingsMistakes);
     sound->SetVolumes(musicVolume, effectsVolume);
-    const std::string scale = settings->Get(ScaleSetting, "1");
-    const bool oneDigit = scale.size() == 1 && scale[0] >= '1' && scale[0] <= '4';
+    const std::optional<double> scale = WindowScale::Read(settings->Get(ScaleSetting, "1"));
     SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
-    SetDisplay(oneDigit ? scale[0] - '0' : 1, settings->Get(FullScreenSetting, "off") == "on");
+    SetDisplay(scale.value_or(1.0), settings->Get(FullScreenSetting, "off") == "on");
     for (std::string& refusal : InputBindings::Apply(Input(), padOrder, settings.get()))
         settingsMistakes.push_back(std::move(refusal));
 }
@@ -89,15 +90,34 @@ void MyProjectMain::SetVolumes(int music, int effects) {
 void MyProjectMain::ChooseSetting(const std::string& key, const std::string& value) {
     if (settings->Set(key, value) && settingsKept)
         settings->Save();
-    // Told when the options screen refused it; nothing new to say here.
     InputBindings::Apply(Input(), padOrder, settings.get());
 }
 
-void MyProjectMain::ChooseDisplay(int scale, bool fullScreen) {
-    SetDisplay(scale, fullScreen);
+void MyProjectMain::ChooseDisplay(double scale, bool fullScreen) {
+    const bool taken = SetDisplay(scale, fullScreen);
+    // Remembered only once the window shows it: a choice this screen cannot show (full screen
+    // on a screen smaller than the frame) must not lock the next start out.
+    displayChoiceDue = !IsWindowOpen();
+    wantedFullScreenChoice = fullScreen;
+    if (taken && IsWindowOpen() && IsFullScreen() == fullScreen)
+        RememberDisplay();
+}
+
+void MyProjectMain::OnFullScreenSwitch() {
+    ChooseDisplay(GetDisplayScale(), !IsFullScreen());
+}
+
+void MyProjectMain::OnWindowOpened() {
+    // A choice made before Start; Start fell back to a window when full screen could not be shown.
+    if (displayChoiceDue && IsFullScreen() == wantedFullScreenChoice)
+        RememberDisplay();
+    displayChoiceDue = false;
+}
+
+void MyProjectMain::RememberDisplay() {
     if (!settingsKept)
         return;
-    const bool changed = settings->Set(ScaleSetting, std::to_string(GetDisplayScale())) &&
+    const bool changed = settings->Set(ScaleSetting, WindowScale::Text(GetDisplayScale())) &&
                          settings->Set(FullScreenSetting, IsFullScreen() ? "on" : "off");
     if (changed)
         settings->Save();  // a failure has been reported; the choice still holds for this run

@@ -3,8 +3,10 @@
 
 #include "engine/FrameChecksum.h"
 #include "engine/HeadlessDrivers.h"
+#include "engine/OutputToErrors.h"
 #include "game/MyProjectMain.h"
 
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -42,6 +44,9 @@ int ReplayCommand::Run(const GameCommandLine& commandLine, std::ostream& out, st
         return true;
     };
     std::optional<ReplayPlayer::Outcome> outcome;
+    // Standard output holds the three lines of the outcome alone: what the game says while it
+    // loads and plays goes to standard error until they are printed.
+    auto messages = std::make_unique<OutputToErrors>();
     // The last frame shown is the one drawn after the step before the game's last: drawing starts
     // there for a game that ends where it was recorded to, and a game that ends sooner is played
     // once more, drawn from the step before its own end.
@@ -50,6 +55,7 @@ int ReplayCommand::Run(const GameCommandLine& commandLine, std::ostream& out, st
     if (commandLine.IsHeadless() && outcome && outcome->verdict != ReplayPlayer::Outcome::Verdict::Stopped &&
         outcome->clock < replay.endClock && !play(replay, outcome->clock - Replay::StepMs, outcome))
         return NotPlayed;
+    messages.reset();
     if (!outcome) {
         err << said << "stopped before its end\n";
         return Stopped;

@@ -17,6 +17,8 @@ public:
     // Plays back the replay file the command line names (--replay), in a window at the game's
     // speed, or with --headless on SDL's dummy drivers as fast as it goes. Then prints the score,
     // level and last frame's checksum on `out` ("score N", "level N", "frame HEX"), and on `err`
-    // why the outcome is not a match. Returns one of the statuses above. Writes no file.
+    // why the outcome is not a match. Everything else the game prints meanwhile (fonts loaded,
+    // pads found) goes to standard error, so that standard output holds those three lines alone.
+    // Returns one of the statuses above. Writes no file.
     static int Run(const GameCommandLine& commandLine, std::ostream& out, std::ostream& err);
 };

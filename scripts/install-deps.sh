@@ -19,8 +19,49 @@ install_missing_packages() {
     if [ "$(id -u)" -ne 0 ]; then
         sudo=(sudo)
     fi
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+    # Another install may hold apt's locks (on a freshly booted machine, its automatic updates):
+    # wait for them, saying so, and let apt-get wait as long again for a lock taken in between.
+    local wait="${TRUNDLE_APT_LOCK_WAIT:-300}"
+    wait_for_package_locks "$wait"
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$wait" update -qq
+    wait_for_package_locks "$wait"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$wait" install -y -qq "${missing[@]}"
+}
+
+# The lock files apt and dpkg take (POSIX locks) while they install or refresh the package lists.
+APT_LOCK_FILES=(${TRUNDLE_APT_LOCK_FILES:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock})
+
+# Prints "PID COMMAND FILE" of a process holding a lock on one of the lock files, or nothing when none
+# is held (or when lslocks, of util-linux, cannot tell).
+package_lock_holder() {
+    command -v lslocks >/dev/null || return 0
+    local file
+    for file in "${APT_LOCK_FILES[@]}"; do
+        lslocks -n -r -o PID,COMMAND,PATH 2>/dev/null | awk -v file="$file" '$3 == file { print $1, $2, $3; exit }'
+    done | head -n 1
+}
+
+# Waits up to `seconds` while another program holds one of apt's locks, saying so when it begins
+# and every 30 s; returns at once when none is held. After the wait apt-get is run anyway: its own
+# lock timeout then says what holds the lock.
+wait_for_package_locks() {
+    local seconds="$1" waited=0 holder pid command file
+    while holder="$(package_lock_holder)" && [ -n "$holder" ]; do
+        read -r pid command file <<<"$holder"
+        if [ "$waited" -ge "$seconds" ]; then
+            echo "$file is still held by process $pid ($command) after $waited s; trying anyway." >&2
+            return 0
+        fi
+        if [ $((waited % 30)) -eq 0 ]; then
+            echo "Waiting for apt's package lock: $file is held by process $pid ($command)," \
+                "another install; waiting up to $((seconds - waited)) s more." >&2
+        fi
+        sleep 1
+        waited=$((waited + 1))
+    done
+    if [ "$waited" -gt 0 ]; then
+        echo "The package lock is free after $waited s." >&2
+    fi
 }
 
 # What building and playing the game needs.

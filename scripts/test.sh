@@ -4,7 +4,10 @@
 # distributions ship it), the real-window tests under Xvfb among them, the check of the sounds,
 # the install, the Debian package and its reproducibility, the same tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of the benchmarks, then fuzzing and
-# long play. Prints how long each stage took. Safe to run again.
+# long play. Three builds in all: the plain one (gcc, with the benchmarks), the sanitizer one
+# (clang, which also makes the fuzzers), and the game alone in another folder for the package's
+# reproducibility.
+# Prints how long each stage took. Safe to run again.
 #
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    the everyday check: build, unit and whole-game tests, nothing else
@@ -60,8 +63,22 @@ jobs="$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 stage "Build and tests (classic SDL 1.2)"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRUNDLE_TESTS=ON >/dev/null
+# The benchmarks are built with the plain build in a whole run (their smoke run below), not for
+# the everyday check.
+bench=ON
+if [ "$quick" -eq 1 ]; then
+    bench=OFF
+fi
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRUNDLE_TESTS=ON -DTRUNDLE_BENCH="$bench" >/dev/null
 cmake --build "$root/build" -j"$jobs"
+# ctest starts the cases it has measured as longest first; a fresh build folder has measured
+# nothing yet and takes the times kept in the tree (tests/ctest-costs.txt: the 30 longest cases,
+# in seconds, of a run on this two-core machine beside other builds; their order is what counts),
+# so that no long case is left running alone at the end.
+mkdir -p "$root/build/Testing/Temporary"
+if [ ! -f "$root/build/Testing/Temporary/CTestCostData.txt" ]; then
+    cp "$root/tests/ctest-costs.txt" "$root/build/Testing/Temporary/CTestCostData.txt"
+fi
 (cd "$root/build" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 300)
 if [ "$quick" -eq 1 ]; then
     exit 0
@@ -86,31 +103,43 @@ stage "Install and Debian package, built twice alike"
 "$root/scripts/check_package.sh" "$root/build"
 "$root/scripts/check_reproducible.sh" "$root/build"
 
-stage "Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# The browser build and its tests in headless Chromium, where the tree has them.
+if [ -x "$root/scripts/check_web.sh" ]; then
+    stage "Web build and tests in headless Chromium"
+    "$root/scripts/check_web.sh"
+fi
+
+stage "Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang, with the fuzzers)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-# Assertions on and the game's code at -O1, as the sanitizers' authors advise: their checks hold
-# and the suite runs several times faster than unoptimised. The longest cases of the plain run
-# start first, so that none of them is left running alone at the end.
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-    -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON >/dev/null
+# One clang build serves the sanitizer suite, the sanitized long play and the libFuzzer targets:
+# the game's layers carry the sanitizers and libFuzzer's coverage, the fuzz targets link
+# libFuzzer's main, the tests and tools only the sanitizers' run time. Assertions on and the
+# game's code at -O1, as the sanitizers' authors advise: their checks hold and the suite runs
+# several times faster than unoptimised. The longest cases of the plain run start first, so that
+# none of them is left running alone at the end. A folder configured by an earlier gcc build is
+# made again (the compiler of a build folder cannot change).
+if [ -f "$root/build-asan/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$root/build-asan/CMakeCache.txt"; then
+    rm -rf "$root/build-asan"
+fi
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+    -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON -DTRUNDLE_FUZZ=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 mkdir -p "$root/build-asan/Testing/Temporary"
 cp "$root/build/Testing/Temporary/CTestCostData.txt" "$root/build-asan/Testing/Temporary/" 2>/dev/null || true
 (cd "$root/build-asan" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 600)
 
 stage "Benchmarks (one short run as a smoke test)"
-# The benchmark suite (docs/PERFORMANCE.md) in a Release build of its own, run once briefly: it
-# must build and run to the end. No timing is judged here. Then the true-speed run for a few
-# seconds in a real window under Xvfb (tried up to three times: a display number taken by a
-# server starting elsewhere at the same moment makes xvfb-run fail before the game starts).
-cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DTRUNDLE_BENCH=ON -DTRUNDLE_TESTS=OFF >/dev/null
-cmake --build "$root/build-bench" -j"$jobs" --target trundle_bench
-"$root/build-bench/trundle_bench" --benchmark_min_time=0.01
+# The benchmark suite (docs/PERFORMANCE.md), built with the plain build, run once briefly: it must
+# build and run to the end. No timing is judged here (figures come from a Release build of its
+# own, see docs/PERFORMANCE.md). Then the true-speed run for a few seconds in a real window under
+# Xvfb (tried up to three times: a display number taken by a server starting elsewhere at the
+# same moment makes xvfb-run fail before the game starts).
+"$root/build/trundle_bench" --benchmark_min_time=0.01
 true_speed_ran=0
 for attempt in 1 2 3; do
-    if xvfb-run -a -s "-screen 0 1024x768x24" "$root/build-bench/trundle_bench" --true-speed 3; then
+    if xvfb-run -a -s "-screen 0 1024x768x24" "$root/build/trundle_bench" --true-speed 3; then
         true_speed_ran=1
         break
     fi
@@ -120,27 +149,25 @@ done
 
 stage "Fuzzing"
 # The fault tests (tests/reliability/) ran above as ctest cases in both builds. Here each libFuzzer
-# target runs for a bounded time on a scratch copy of its seed corpus (any finding fails the run
-# and leaves the input in build-fuzz/findings/), then the long play: 500 games in the plain build
-# (memory growth at most 1 MiB), again under AddressSanitizer with LeakSanitizer, and a shorter
-# one under valgrind.
+# target (built above with the sanitizers) runs for a bounded time on a scratch copy of its seed
+# corpus (any finding fails the run and leaves the input in build-asan/findings/), then the long
+# play: 500 games in the plain build (memory growth at most 1 MiB), again under AddressSanitizer
+# with LeakSanitizer, and a shorter one under valgrind.
 fuzz_seconds="${TRUNDLE_FUZZ_SECONDS:-30}"
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DTRUNDLE_FUZZ=ON -DTRUNDLE_TESTS=OFF >/dev/null
-cmake --build "$root/build-fuzz" -j"$jobs"
 # Scratch on a memory file system when there is one: every score save is flushed to the disk
 # (fsync), which on a real disk is the slowest step of the score-file fuzzer by far.
 fuzz_scratch="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 scratch_folders+=("$fuzz_scratch")
-mkdir -p "$root/build-fuzz/findings"
+mkdir -p "$root/build-asan/findings"
 # One fuzzer runs on one core: they run as many at a time as there are cores.
 fuzz() {
     local fuzzer="$1"
     mkdir -p "$fuzz_scratch/$fuzzer/corpus" "$fuzz_scratch/$fuzzer/work"
     cp "$root/fuzz/corpus/$fuzzer/"* "$fuzz_scratch/$fuzzer/corpus/"
     # The game's console chatter is dropped (-close_fd_mask=1); its working folders go to scratch.
-    (cd "$fuzz_scratch/$fuzzer/work" && TMPDIR="$fuzz_scratch/$fuzzer/work" "$root/build-fuzz/$fuzzer" \
+    (cd "$fuzz_scratch/$fuzzer/work" && TMPDIR="$fuzz_scratch/$fuzzer/work" "$root/build-asan/$fuzzer" \
         -max_total_time="$fuzz_seconds" -close_fd_mask=1 -print_final_stats=1 \
-        -artifact_prefix="$root/build-fuzz/findings/$fuzzer-" "$fuzz_scratch/$fuzzer/corpus" \
+        -artifact_prefix="$root/build-asan/findings/$fuzzer-" "$fuzz_scratch/$fuzzer/corpus" \
         >"$fuzz_scratch/$fuzzer.log" 2>&1)
 }
 fuzzers=(high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer replay_file_fuzzer)
@@ -157,7 +184,7 @@ for ((first = 0; first < ${#fuzzers[@]}; first += jobs)); do
         if ! wait "${pids[$i]}"; then
             kill "${pids[@]}" 2>/dev/null || true
             tail -n 60 "$fuzz_scratch/$fuzzer.log"
-            echo "$fuzzer found a fault; the input is in $root/build-fuzz/findings/" >&2
+            echo "$fuzzer found a fault; the input is in $root/build-asan/findings/" >&2
             exit 1
         fi
         echo "-- $fuzzer"

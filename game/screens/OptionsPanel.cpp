@@ -3,14 +3,13 @@
 
 #include "engine/GameKeys.h"
 #include "engine/KeyNames.h"
+#include "engine/WindowScale.h"
 #include "game/InputBindings.h"
 #include "game/MyProjectMain.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -128,13 +127,13 @@ void OptionsPanel::Change(int step) {
         break;
     case Row::WindowSize: {
         const std::vector<double> sizes = WindowSizes();
-        const double now = static_cast<double>(game.GetDisplayScale());
+        const double now = game.GetDisplayScale();
         size_t at = 0;
         for (size_t i = 0; i < sizes.size(); ++i)
             if (sizes[i] <= now + 0.001)
                 at = i;
         const size_t next = step < 0 ? (at == 0 ? sizes.size() - 1 : at - 1) : (at + 1) % sizes.size();
-        game.ChooseDisplay(static_cast<decltype(game.GetDisplayScale())>(sizes[next]), false);
+        game.ChooseDisplay(sizes[next], false);
         break;
     }
     case Row::FullScreen:
@@ -196,7 +195,7 @@ void OptionsPanel::BackToDefaults() {
 }
 
 std::vector<double> OptionsPanel::WindowSizes() const {
-    return {1.0, 2.0, 3.0, 4.0};
+    return game.GetScalesThatFit();
 }
 
 std::string OptionsPanel::LabelOf(int row) const {
@@ -224,7 +223,6 @@ std::string OptionsPanel::LabelOf(int row) const {
 
 std::string OptionsPanel::ValueOf(int row) const {
     int index = 0;
-    char text[32];
     switch (KindOf(row, index)) {
     case Row::MusicVolume:
         return "< " + std::to_string(game.GetMusicVolume()) + " >";
@@ -232,11 +230,8 @@ std::string OptionsPanel::ValueOf(int row) const {
         return "< " + std::to_string(game.GetEffectsVolume()) + " >";
     case Row::Sound:
         return OnOff(!game.IsMuted());
-    case Row::WindowSize: {
-        const double scale = static_cast<double>(game.GetDisplayScale());
-        std::snprintf(text, sizeof text, std::floor(scale) == scale ? "%.0fx" : "%.2gx", scale);
-        return text;
-    }
+    case Row::WindowSize:
+        return WindowScale::Text(game.GetDisplayScale()) + "x";
     case Row::FullScreen:
         return OnOff(game.IsFullScreen());
     case Row::Keys:

@@ -82,6 +82,37 @@ TEST(SafeFileWriter, ReplacesAFileKeepingItsModeOwnerAndGroup) {
     }
 }
 
+// A file whose mode lets no one write it is refused to every writer, root included (who passes
+// every permission check): the refusal comes from the mode, so one name or several, nothing
+// changes.
+TEST(SafeFileWriter, RefusesAFileNoOneMayWriteWhoeverWrites) {
+    struct Case {
+        mode_t mode;
+        bool secondName;  // a hard link beside it, which is otherwise written in place
+    };
+    const Case cases[] = {{0444, false}, {0400, false}, {0000, false}, {0555, false}, {0444, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.secondName ? " with a second name" : ""));
+        WorkFolder folder;
+        folder.WriteFile("scores", "ann\n900\n");
+        if (c.secondName) {
+            ASSERT_EQ(link("scores", "scores-too"), 0);
+        }
+        ASSERT_EQ(chmod("scores", c.mode), 0);
+        const struct stat before = StatOf("scores");
+        const SafeFileWriter::Result result = SafeFileWriter::Write("scores", "new\n");
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.error, EACCES);
+        const struct stat after = StatOf("scores");
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        chmod("scores", 0600);  // to read it back whoever runs the test
+        EXPECT_EQ(folder.ReadFile("scores"), "ann\n900\n");
+        EXPECT_EQ(support::NamesIn("."), c.secondName ? (std::vector<std::string>{"assets", "scores", "scores-too"})
+                                                      : (std::vector<std::string>{"assets", "scores"}));
+    }
+}
+
 TEST(SafeFileWriter, WritesTheTargetOfLinksAndKeepsTheLinks) {
     WorkFolder folder;
     fs::create_directories("elsewhere/deeper");

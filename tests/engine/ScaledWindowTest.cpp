@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -185,7 +187,7 @@ class ScaledWindowOnADesktopTest : public ScaledWindowTest {
 protected:
     // A frame of the game's size filled with the pattern, its window opened on a desktop of the
     // given size.
-    SDL_Surface* OpenGameFrame(ScaledWindow& window, int desktopWidth, int desktopHeight, int scale, bool fullScreen) {
+    SDL_Surface* OpenGameFrame(ScaledWindow& window, int desktopWidth, int desktopHeight, double scale, bool fullScreen) {
         window.SetDesktopSize(desktopWidth, desktopHeight);
         SDL_Surface* frame = window.Open(GameWidth, GameHeight, scale, fullScreen);
         if (frame != nullptr && frame != window.GetWindow())
@@ -201,20 +203,27 @@ protected:
 
 TEST_F(ScaledWindowOnADesktopTest, AWindowIsReducedToTheLargestScaleThatFitsTheDesktopAndSaysSoOnce) {
     struct Case {
-        int desktopWidth, desktopHeight, asked, shown;
+        int desktopWidth, desktopHeight;
+        double asked, shown;
+        int width, height;  // the window's size
     };
     const Case cases[] = {
-        {1920, 1080, 2, 1},  // 1280 rows are taller than the screen
-        {1920, 1080, 4, 1},
-        {1920, 1080, 1, 1},
-        {1920, 1379, 2, 1},  // room for 1280 rows, not for them and the title bar and panel
-        {1920, 1380, 2, 2},
-        {979, 1440, 2, 1},   // nor for 900 columns and a dock
-        {980, 1440, 2, 2},
-        {2560, 1440, 4, 2},
-        {3840, 2160, 4, 3},
-        {1280, 600, 1, 1},  // too small even for scale 1: 1 all the same
-        {0, 0, 4, 4},       // no desktop known: as asked
+        {1920, 1080, 2, 1.5, 675, 960},  // 1280 rows are taller than the screen; 960 leave room
+        {1920, 1080, 4, 1.5, 675, 960},
+        {1920, 1080, 1.6, 1.5, 675, 960},
+        {1920, 1080, 1.5, 1.5, 675, 960},
+        {1920, 1080, 1, 1, 450, 640},
+        {1920, 1379, 2, 1.75, 787, 1120},  // room for 1280 rows, not for them and the title bar and panel
+        {1920, 1380, 2, 2, 900, 1280},
+        {979, 1440, 2, 1.75, 787, 1120},   // nor for 900 columns and a dock
+        {980, 1440, 2, 2, 900, 1280},
+        {2560, 1440, 4, 2, 900, 1280},
+        {3840, 2160, 4, 3, 1350, 1920},
+        {1366, 768, 2, 1, 450, 640},
+        {1280, 600, 1, 1, 450, 640},  // too small even for scale 1: 1 all the same
+        {1280, 600, 1.5, 1, 450, 640},
+        {0, 0, 4, 4, 1800, 2560},  // no desktop known: as asked
+        {0, 0, 2.5, 2.5, 1125, 1600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.desktopWidth << "x" << c.desktopHeight << " scale " << c.asked);
@@ -229,22 +238,108 @@ TEST_F(ScaledWindowOnADesktopTest, AWindowIsReducedToTheLargestScaleThatFitsTheD
         }
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(window.GetScale(), c.shown);
+        const bool wholeFactor = c.shown == static_cast<int>(c.shown);
+        EXPECT_DOUBLE_EQ(window.GetWindowScale(), c.shown);
+        EXPECT_EQ(window.GetScale(), wholeFactor ? static_cast<int>(c.shown) : 1);
         EXPECT_FALSE(window.IsFullScreen());
-        EXPECT_EQ(window.GetWindow()->w, GameWidth * c.shown);
-        EXPECT_EQ(window.GetWindow()->h, GameHeight * c.shown);
+        EXPECT_EQ(window.GetWindow()->w, c.width);
+        EXPECT_EQ(window.GetWindow()->h, c.height);
         if (c.shown < c.asked) {
-            EXPECT_EQ(said, "A window at scale " + std::to_string(c.asked) + " would not fit the " +
-                                std::to_string(c.desktopWidth) + " x " + std::to_string(c.desktopHeight) +
-                                " desktop: shown at scale " + std::to_string(c.shown) + "\n");
+            std::ostringstream expected;
+            expected << "A window at scale " << c.asked << " would not fit the " << c.desktopWidth << " x "
+                     << c.desktopHeight << " desktop: shown at scale " << c.shown << "\n";
+            EXPECT_EQ(said, expected.str());
         } else {
             EXPECT_EQ(said, "");
         }
         if (c.shown > 1) {
             window.Present(&wholeGame, 1);
-            EXPECT_EQ(Mismatches(window.GetWindow(), frame, c.shown), 0);
+            if (wholeFactor)
+                EXPECT_EQ(Mismatches(window.GetWindow(), frame, static_cast<int>(c.shown)), 0);
+            else
+                EXPECT_EQ(FractionalMismatches(window.GetWindow(), frame, window.GetShownArea()), 0);
         }
     }
+}
+
+// Between the whole factors the window has the frame's shape, its height the frame's times the
+// scale, and each of its pixels is the average of the frame pixels it covers, as full screen
+// shows it; positions come back in frame pixels, and only window rows made from changed frame
+// rows are drawn again.
+TEST_F(ScaledWindowOnADesktopTest, AWindowBetweenTheWholeFactorsShowsTheAreaAverageOfTheFrame) {
+    struct Case {
+        double scale;
+        int width, height;
+    };
+    const Case cases[] = {{1.5, 675, 960}, {1.25, 562, 800}, {1.53, 688, 979}, {2.5, 1125, 1600}, {1.01, 454, 646}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        ScaledWindow window;
+        SDL_Surface* frame = OpenGameFrame(window, 3840, 2160, c.scale, false);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(window.IsDirect());
+        SDL_Surface* shown = window.GetWindow();
+        ASSERT_EQ(shown->w, c.width);
+        ASSERT_EQ(shown->h, c.height);
+        const SDL_Rect area = window.GetShownArea();
+        EXPECT_EQ(area.x, 0);
+        EXPECT_EQ(area.y, 0);
+        EXPECT_EQ(area.w, c.width);
+        EXPECT_EQ(area.h, c.height);
+        window.Present(&wholeGame, 1);
+        EXPECT_EQ(FractionalMismatches(shown, frame, area), 0);
+
+        int wrong = 0;
+        for (int row = 0; row < GameHeight; row += 7)
+            for (int column = 0; column < GameWidth; column += 5) {
+                int x = (2 * column + 1) * c.width / (2 * GameWidth), y = (2 * row + 1) * c.height / (2 * GameHeight);
+                window.ToFrame(x, y);
+                wrong += x != column || y != row ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << "window points back in frame pixels";
+
+        // A changed frame row is drawn again; a mark on a row made from unchanged ones stays.
+        const uint32_t mark = 0x123456;
+        PixelOf(shown, 10, 0) = mark;
+        for (int x = 0; x < GameWidth; ++x)
+            PixelOf(frame, x, 300) = 0xABCDEF;
+        window.Present(&wholeGame, 1);
+        EXPECT_EQ(PixelOf(shown, 10, 0), mark);
+        EXPECT_EQ(FractionalMismatches(shown, frame, area), 1) << "only the mark left alone";
+    }
+}
+
+// The sizes a window can be offered in: every quarter from 1 whose window fits the desktop with
+// room for its panels and title bar. On the usual 1920 x 1080 desktop the largest fills more than
+// 85 % of the screen's height.
+TEST_F(ScaledWindowOnADesktopTest, TheScalesOfferedAreTheQuartersWhoseWindowFitsTheDesktop) {
+    struct Case {
+        int desktopWidth, desktopHeight;
+        double largest;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1.5}, {1280, 800, 1}, {1366, 768, 1}, {1440, 900, 1.25}, {1920, 1200, 1.5},
+        {2560, 1440, 2}, {2560, 1600, 2.25}, {3840, 2160, 3}, {0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.desktopWidth << "x" << c.desktopHeight);
+        ScaledWindow window;
+        ASSERT_NE(OpenGameFrame(window, c.desktopWidth, c.desktopHeight, 1, false), nullptr);
+        const std::vector<double> scales = window.ScalesThatFit();
+        ASSERT_FALSE(scales.empty());
+        EXPECT_DOUBLE_EQ(scales.front(), 1.0);
+        EXPECT_DOUBLE_EQ(scales.back(), c.largest);
+        for (size_t i = 1; i < scales.size(); ++i)
+            EXPECT_DOUBLE_EQ(scales[i] - scales[i - 1], 0.25);
+        // Each opens at its size without being reduced.
+        testing::internal::CaptureStderr();
+        ASSERT_NE(OpenGameFrame(window, c.desktopWidth, c.desktopHeight, c.largest, false), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_DOUBLE_EQ(window.GetWindowScale(), c.largest);
+    }
+    ScaledWindow window;
+    ASSERT_NE(OpenGameFrame(window, 1920, 1080, 1.5, false), nullptr);
+    EXPECT_GE(window.GetWindow()->h, 0.85 * 1080);
 }
 
 TEST_F(ScaledWindowOnADesktopTest, FullScreenFillsTheLimitingSideInTheFramesShapeCentredOnBlack) {

@@ -125,7 +125,6 @@ TEST(Settings, SavingKeepsOtherKeysAndWhatASecondCopyWroteSinceLoad) {
 }
 
 TEST(Settings, ADamagedLineIsPassedOverSaysSoOnceAndKeepsTheOtherLinesForThisRunAndTheNext) {
-    const std::string oversized(Settings::MaxFileSize + 1, '#');
     struct Case {
         const char* what;
         std::string content;
@@ -140,7 +139,6 @@ TEST(Settings, ADamagedLineIsPassedOverSaysSoOnceAndKeepsTheOtherLinesForThisRun
         {"a NUL byte", std::string("scale=2\n\0\n", 10), "2", true},
         {"binary bytes", "\x89PNG\r\n\x1a\n\xff\xfe", "1", true},
         {"a good line after a bad one", "scale 3\nscale=2\n", "2", true},
-        {"more than the largest size", oversized, "1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +161,32 @@ TEST(Settings, ADamagedLineIsPassedOverSaysSoOnceAndKeepsTheOtherLinesForThisRun
         EXPECT_EQ(reader.Get("sound", ""), "off");
         EXPECT_EQ(reader.Get("scale", "1"), c.scale) << "a good line is never lost to a bad one";
     }
+}
+
+// A file larger than the game reads (a volume, a key and 2,000 comment lines past 64 KiB) cannot
+// be read whole: the game runs on the defaults, says so in one line, and a save leaves every byte
+// of it as it was, without a second word.
+TEST(Settings, AFileTooLargeToReadWholeIsToldOnceAndNeverWrittenOver) {
+    WorkFolder folder;
+    std::string content = "music-volume=3\nkey.left=a\n";
+    for (int i = 0; content.size() <= Settings::MaxFileSize; ++i)
+        content += "# a comment line of the player's own, number " + std::to_string(i) + ", kept as written\n";
+    folder.WriteFile("settings", content);
+    Settings settings(folder.Path() + "/settings");
+    Settings::FileState state = Settings::FileState::Read;
+    std::vector<std::string> errors = ErrorLines([&] { state = settings.Load(); });
+    EXPECT_EQ(state, Settings::FileState::Damaged);
+    EXPECT_EQ(settings.Get("music-volume", "10"), "10");
+    ASSERT_TRUE(settings.Set("sound", "off"));
+    bool saved = true;
+    const std::vector<std::string> more = ErrorLines([&] { saved = settings.Save(); });
+    errors.insert(errors.end(), more.begin(), more.end());
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("larger than 65536 bytes"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("left as it is"), std::string::npos) << errors[0];
+    EXPECT_EQ(folder.ReadFile("settings"), content);
+    EXPECT_EQ(settings.Get("sound", "on"), "off") << "the choice still holds for this run";
 }
 
 // A save changes only the lines of the keys this run set: comments, blank lines, damaged lines,

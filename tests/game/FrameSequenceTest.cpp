@@ -243,19 +243,40 @@ TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEve
 }
 
 // Sound changes nothing the game shows or writes, whatever state the sound is in; what is wrong
-// with it is said once, on standard error.
-TEST(FrameSequence, SoundOnMutedWithoutADeviceOrWithBrokenFilesShowsAndWritesTheSame) {
-    const Outcome soundOn = PlayScriptedGame(SoundSetUp::On);
-    {
+// with it is said once, on standard error. One case a set-up, each playing the scripted game in a
+// process of its own, so that they run side by side.
+namespace {
+
+struct SoundCase {
+    const char* name;  // the case's name in the test list
+    SoundSetUp setUp;
+};
+
+// The case as the test list shows it.
+void PrintTo(const SoundCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FrameSequenceSound : public testing::TestWithParam<SoundCase> {};
+
+}  // namespace
+
+TEST_P(FrameSequenceSound, ShowsAndWritesTheSame) {
+    switch (GetParam().setUp) {
+    case SoundSetUp::On: {
         SCOPED_TRACE("sound on");
+        const Outcome soundOn = PlayScriptedGame(SoundSetUp::On);
         ExpectTheRecordedRun(soundOn);
         EXPECT_FALSE(soundOn.muted);
         EXPECT_EQ(soundOn.errors, "");
+        break;
     }
-    {
+    case SoundSetUp::Muted: {
         // Muted, the menu and the status bar show the sound-off mark in their corner: the
-        // windows change in the same passes and are the same outside that corner.
+        // windows change in the same passes as with the sound on and are the same outside that
+        // corner.
         SCOPED_TRACE("muted by the settings file");
+        const Outcome soundOn = PlayScriptedGame(SoundSetUp::On);
         const Outcome run = PlayScriptedGame(SoundSetUp::Muted);
         ASSERT_EQ(run.frames.size(), soundOn.frames.size());
         int marked = 0;
@@ -269,16 +290,18 @@ TEST(FrameSequence, SoundOnMutedWithoutADeviceOrWithBrokenFilesShowsAndWritesThe
         EXPECT_EQ(run.scoreFile, soundOn.scoreFile);
         EXPECT_TRUE(run.muted);
         EXPECT_EQ(run.errors, "");
+        break;
     }
-    {
+    case SoundSetUp::NoDevice: {
         SCOPED_TRACE("no audio device");
         const Outcome run = PlayScriptedGame(SoundSetUp::NoDevice);
         ExpectTheRecordedRun(run);
         const std::vector<std::string> lines = support::LinesOf(run.errors);
         ASSERT_EQ(lines.size(), 1u) << run.errors;
         EXPECT_EQ(lines[0].rfind("Sound is off: ", 0), 0u) << lines[0];
+        break;
     }
-    {
+    case SoundSetUp::BrokenFiles: {
         SCOPED_TRACE("a missing and a corrupt sound file, a damaged settings file");
         const Outcome run = PlayScriptedGame(SoundSetUp::BrokenFiles);
         ExpectTheRecordedRun(run);
@@ -292,5 +315,16 @@ TEST(FrameSequence, SoundOnMutedWithoutADeviceOrWithBrokenFilesShowsAndWritesThe
         EXPECT_FALSE(Has(sounds, "level-up")) << sounds;
         EXPECT_EQ(settings.rfind("Settings file ", 0), 0u) << settings;
         EXPECT_TRUE(Has(settings, "damaged")) << settings;
+        break;
+    }
+    case SoundSetUp::None:
+        FAIL() << "the game without sound is the case above";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OnMutedWithoutADeviceOrWithBrokenFiles, FrameSequenceSound,
+                         testing::Values(SoundCase{"SoundOn", SoundSetUp::On},
+                                         SoundCase{"MutedBySettings", SoundSetUp::Muted},
+                                         SoundCase{"NoAudioDevice", SoundSetUp::NoDevice},
+                                         SoundCase{"BrokenSoundAndSettingsFiles", SoundSetUp::BrokenFiles}),
+                         [](const testing::TestParamInfo<SoundCase>& each) { return std::string(each.param.name); });

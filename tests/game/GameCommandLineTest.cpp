@@ -106,7 +106,7 @@ TEST(GameCommandLine, HelpAndVersionPrintOnStandardOutputAndEndWithStatusZero) {
     }
     // The usage names every option with its argument.
     for (const char* option : {"\n  --help ", "\n  --version ", "\n  --data-dir DIR ", "\n  --scores FILE ",
-                               "\n  --replay FILE ", "\n  --headless "})
+                               "\n  --replay FILE ", "\n  --headless ", "\n  --window ", "\n  --fullscreen "})
         EXPECT_NE(usage.find(option), std::string::npos) << option << " in\n" << usage;
 }
 
@@ -136,6 +136,8 @@ TEST(GameCommandLine, WhatItCannotFollowEndsWithStatusTwoAndTheReasonOnStandardE
         {{"--headless"}, "option '--headless' needs --replay FILE", true},
         {{"--headless", "--scores", "kept.txt"}, "option '--headless' needs --replay FILE", true},
         {{"--headless=yes", "--replay", "a.replay"}, "option '--headless' takes no argument", true},
+        {{"--fullscreen", "--window"}, "options '--fullscreen' and '--window' ask for different displays: give one", true},
+        {{"--window=yes"}, "option '--window' takes no argument", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -180,4 +182,60 @@ TEST(GameCommandLine, ReplayOptionsNameTheFileAndAskForAHeadlessRun) {
         EXPECT_EQ(commandLine.IsHeadless(), c.headless);
         EXPECT_EQ(out.str() + err.str(), "");
     }
+}
+
+TEST(GameCommandLine, TheScaleIsAWholeFactorOrASizeBetweenFromOneToFour) {
+    WorkFolder work;
+    fs::create_directories(work.Path() + "/build");
+    fs::create_directories(work.Path() + "/assets");
+    const std::string usage = GameCommandLine().Usage();
+    struct Case {
+        std::vector<std::string> arguments;
+        double scale;  // 0: not given; -1: refused
+    };
+    const Case cases[] = {
+        {{}, 0.0},
+        {{"--scale", "1"}, 1.0},
+        {{"--scale=2"}, 2.0},
+        {{"--scale", "4"}, 4.0},
+        {{"--scale", "1.5"}, 1.5},
+        {{"--scale=1.25"}, 1.25},
+        {{"--scale", "2.50"}, 2.5},
+        {{"--scale", "1.53"}, 1.53},
+        {{"--scale", "2", "--scale", "1.5"}, 1.5},
+        {{"--scale", "0"}, -1},
+        {{"--scale", "5"}, -1},
+        {{"--scale", "4.25"}, -1},
+        {{"--scale", "0.5"}, -1},
+        {{"--scale", "1,5"}, -1},
+        {{"--scale", "1."}, -1},
+        {{"--scale", "1.125"}, -1},
+        {{"--scale", "two"}, -1},
+        {{"--scale", "-1.5"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<const char*> argv{"trundlebeak"};
+        for (const std::string& argument : c.arguments)
+            argv.push_back(argument.c_str());
+        DataFolder::Surroundings surroundings;
+        surroundings.programFolder = work.Path() + "/build";
+        std::ostringstream out;
+        std::ostringstream err;
+        GameCommandLine commandLine;
+        const bool play = commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err);
+        EXPECT_EQ(out.str(), "");
+        if (c.scale < 0) {
+            EXPECT_FALSE(play);
+            EXPECT_EQ(commandLine.GetExitStatus(), 2);
+            EXPECT_EQ(err.str(), "trundlebeak: --scale takes a number from 1 to 4 such as 2 or 1.5, not \"" +
+                                     c.arguments.back() + "\"\n" + usage);
+            continue;
+        }
+        EXPECT_TRUE(play);
+        EXPECT_EQ(err.str(), "");
+        EXPECT_DOUBLE_EQ(commandLine.GetScale(), c.scale);
+    }
+    EXPECT_NE(usage.find("\n  --scale N "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("1.5"), std::string::npos) << "the usage shows a size between\n" << usage;
 }

@@ -167,6 +167,86 @@ TEST(InputBindings, ButtonNumbersFromTheSettingsWinOverTheDefaults) {
     EXPECT_EQ(KeysOfButton(input, 0), std::vector<int>{Key::P});
 }
 
+// Every line giving one button: the first takes it, each other is refused naming the first, and
+// keeps its own default button.
+TEST(InputBindings, OneButtonForTwoPadLinesIsRefusedEachTimeAfterTheFirst) {
+    WorkFolder folder;
+    auto settings = SettingsOf(folder, "pad.a=1\npad.b=1\npad.x=1\npad.y=1\npad.back=1\npad.start=1\n");
+    InputMap input;
+    testing::internal::CaptureStderr();
+    const std::vector<std::string> refusals = InputBindings::Apply(input, Order::LinuxDriver, settings.get());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(refusals.size(), 5u) << printed;
+    const char* refused[] = {"pad.b=1", "pad.x=1", "pad.y=1", "pad.back=1", "pad.start=1"};
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        EXPECT_NE(refusals[i].find(std::string("line \"") + refused[i] + "\" refused"), std::string::npos)
+            << refusals[i];
+        EXPECT_NE(refusals[i].find("button 1 is already taken by pad.a"), std::string::npos) << refusals[i];
+        EXPECT_NE(printed.find(refusals[i] + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(KeysOfButton(input, 1), (std::vector<int>{Key::Enter, Key::Space}));
+    EXPECT_EQ(KeysOfButton(input, 7), std::vector<int>{Key::P}) << "the refused Start keeps its default";
+    EXPECT_TRUE(KeysOfButton(input, 0).empty()) << "A moved away from its default";
+}
+
+// Button numbers are read as numbers: leading zeros change nothing, and anything past a byte is
+// refused however many digits it takes.
+TEST(InputBindings, ButtonNumbersAreReadAsNumbers) {
+    struct Case {
+        const char* value;
+        int button;  // the button that then gives Start's key; -1: refused
+    };
+    const Case cases[] = {
+        {"00255", 255}, {"0", 0}, {"09", 9}, {"0000000000000000000000000000012", 12}, {"255", 255},
+        {"0256", -1},   {"99999999999999999999999", -1}, {"+5", -1}, {"5.0", -1}, {"0x10", -1},
+    };
+    WorkFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto settings = SettingsOf(folder, std::string("pad.start=") + c.value + "\n");
+        InputMap input;
+        testing::internal::CaptureStderr();
+        const std::vector<std::string> refusals = InputBindings::Apply(input, Order::LinuxDriver, settings.get());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(refusals.size(), c.button < 0 ? 1u : 0u);
+        EXPECT_EQ(KeysOfButton(input, c.button < 0 ? 7 : c.button), std::vector<int>{Key::P});
+    }
+}
+
+// A key moved onto another action's own key leaves that action the key it gave up, so that
+// every action keeps a key: the arrows' other directions keep working.
+TEST(InputBindings, AnActionWhoseKeyWasTakenGetsTheKeyGivenUpForIt) {
+    struct Case {
+        const char* lines;
+        std::vector<std::pair<int, int>> gives;  // physical key -> game key
+    };
+    const Case cases[] = {
+        {"key.left=right\n", {{Key::Right, Key::Left}, {Key::Left, Key::Right}}},
+        {"key.right=left\n", {{Key::Left, Key::Right}, {Key::Right, Key::Left}}},
+        {"key.left=right\nkey.right=left\n", {{Key::Right, Key::Left}, {Key::Left, Key::Right}}},
+        {"key.superjump=right\n", {{Key::Right, Key::Space}, {Key::Space, Key::Right}, {Key::Left, Key::Left}}},
+        {"key.pause=space\n", {{Key::Space, Key::P}, {Key::P, Key::Space}}},
+        {"key.left=up\n", {{SDLK_UP, Key::Left}, {Key::Left, Key::Left}, {Key::Right, Key::Right}}},
+        {"key.left=right\nkey.superjump=left\n",
+         {{Key::Right, Key::Left}, {Key::Left, Key::Space}, {Key::Space, Key::Right}}},
+    };
+    WorkFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto settings = SettingsOf(folder, c.lines);
+        InputMap input;
+        EXPECT_TRUE(InputBindings::Apply(input, Order::LinuxDriver, settings.get()).empty());
+        for (const auto& [physical, game] : c.gives)
+            EXPECT_EQ(input.KeyOf(physical), game) << KeyNames::Of(physical);
+        for (const int action : {Key::Left, Key::Right, Key::Space, Key::P}) {
+            bool given = false;
+            for (int physical = 0; physical <= InputMap::LastTrackedKey; ++physical)
+                given = given || input.KeyOf(physical) == action;
+            EXPECT_TRUE(given) << "no key gives " << KeyNames::Of(action);
+        }
+    }
+}
+
 TEST(KeyNames, EveryNameFindsItsKeyAndBackInAnyCase) {
     const std::vector<std::string> names = KeyNames::All();
     EXPECT_GT(names.size(), 100u);

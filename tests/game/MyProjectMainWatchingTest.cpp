@@ -155,73 +155,86 @@ TEST(Watching, ThePauseScreenOfAPlaybackIsThePlaybacksOwn) {
     }
 }
 
+namespace {
+
+struct LastFrameCase {
+    const char* name;  // the case's name in the test list
+    ReplayPlayer::AtEnd atEnd;
+    int keyAfter;  // steps into the hold when a key is pressed; -1: none
+};
+
+// The case as the test list shows it.
+void PrintTo(const LastFrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WatchingToTheEnd : public testing::TestWithParam<LastFrameCase> {};
+
+}  // namespace
+
 // A playback from the table that ends by itself keeps its last frame for EndHoldSteps steps, its
 // clock standing, then the table comes back; a key cuts the wait short and does nothing else. A
-// playback from the command line ends at once.
-TEST(Watching, TheLastFrameOfAPlaybackStaysBeforeTheTableComesBack) {
+// playback from the command line ends at once. One case a way of ending, each playing the replay
+// in a process of its own, so that they run side by side.
+TEST_P(WatchingToTheEnd, TheLastFrameOfAPlaybackStaysBeforeTheTableComesBack) {
     WorkFolder folder;
     folder.CopyAllAssets();
-    struct Case {
-        const char* name;
-        ReplayPlayer::AtEnd atEnd;
-        int keyAfter;  // steps into the hold when a key is pressed; -1: none
-    };
-    const Case cases[] = {
-        {"watched to the end", ReplayPlayer::AtEnd::BackToTable, -1},
-        {"a key during the hold", ReplayPlayer::AtEnd::BackToTable, 30},
-        {"from the command line", ReplayPlayer::AtEnd::Quit, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TestGame game;
-        ASSERT_EQ(game.StartHeadless(), 0);
-        game.WatchReplay(Fixture("short"), c.atEnd);
-        // Up to the step that ends the game: the clock stands still from then on.
-        std::vector<uint32_t> lastFrame;
-        int clock = game.GetClock();
-        for (int i = 0; i < 10000 && game.IsWatching(); ++i) {
-            game.Render();
-            lastFrame = Window(game);
-            game.StepOnce();
-            if (game.GetClock() == clock)
-                break;
-            clock = game.GetClock();
-        }
-        ASSERT_TRUE(game.GetReplayOutcome().has_value() || game.IsWatching());
-        if (c.atEnd == ReplayPlayer::AtEnd::Quit) {
-            EXPECT_FALSE(game.IsWatching());
-            ASSERT_TRUE(game.GetReplayOutcome().has_value());
-            EXPECT_EQ(game.GetReplayOutcome()->verdict, ReplayPlayer::Outcome::Verdict::Matched);
-            game.Shutdown();
-            continue;
-        }
-        ASSERT_TRUE(game.IsWatching()) << "the playback ended without holding its last frame";
-        EXPECT_EQ(game.GetState(), Playing);
-        EXPECT_FALSE(game.GetReplayOutcome().has_value()) << "the verdict comes with the table";
+    const LastFrameCase& c = GetParam();
+    TestGame game;
+    ASSERT_EQ(game.StartHeadless(), 0);
+    game.WatchReplay(Fixture("short"), c.atEnd);
+    // Up to the step that ends the game: the clock stands still from then on.
+    std::vector<uint32_t> lastFrame;
+    int clock = game.GetClock();
+    for (int i = 0; i < 10000 && game.IsWatching(); ++i) {
         game.Render();
-        EXPECT_TRUE(Window(game) == lastFrame) << "the frame shown is the game's last";
-
-        // The step that found the clock standing was the hold's first.
-        const int held = c.keyAfter >= 0 ? c.keyAfter : PlaybackScreen::EndHoldSteps - 2;
-        for (int i = 0; i < held; ++i) {
-            game.StepOnce();
-            ASSERT_TRUE(game.IsWatching()) << "step " << i << " of the hold";
-        }
-        EXPECT_EQ(game.GetClock(), clock) << "nothing moves while the last frame is held";
-        game.Render();
-        EXPECT_TRUE(Window(game) == lastFrame);
-        if (c.keyAfter >= 0)
-            game.Press(Key::Enter);  // would start a game on the table: here it only ends the hold
-        else
-            game.StepOnce();
+        lastFrame = Window(game);
+        game.StepOnce();
+        if (game.GetClock() == clock)
+            break;
+        clock = game.GetClock();
+    }
+    ASSERT_TRUE(game.GetReplayOutcome().has_value() || game.IsWatching());
+    if (c.atEnd == ReplayPlayer::AtEnd::Quit) {
         EXPECT_FALSE(game.IsWatching());
-        EXPECT_EQ(game.GetState(), HighScores);
         ASSERT_TRUE(game.GetReplayOutcome().has_value());
         EXPECT_EQ(game.GetReplayOutcome()->verdict, ReplayPlayer::Outcome::Verdict::Matched);
-        EXPECT_EQ(game.GetReplayOutcome()->score, 170);
         game.Shutdown();
+        return;
     }
+    ASSERT_TRUE(game.IsWatching()) << "the playback ended without holding its last frame";
+    EXPECT_EQ(game.GetState(), Playing);
+    EXPECT_FALSE(game.GetReplayOutcome().has_value()) << "the verdict comes with the table";
+    game.Render();
+    EXPECT_TRUE(Window(game) == lastFrame) << "the frame shown is the game's last";
+
+    // The step that found the clock standing was the hold's first.
+    const int held = c.keyAfter >= 0 ? c.keyAfter : PlaybackScreen::EndHoldSteps - 2;
+    for (int i = 0; i < held; ++i) {
+        game.StepOnce();
+        ASSERT_TRUE(game.IsWatching()) << "step " << i << " of the hold";
+    }
+    EXPECT_EQ(game.GetClock(), clock) << "nothing moves while the last frame is held";
+    game.Render();
+    EXPECT_TRUE(Window(game) == lastFrame);
+    if (c.keyAfter >= 0)
+        game.Press(Key::Enter);  // would start a game on the table: here it only ends the hold
+    else
+        game.StepOnce();
+    EXPECT_FALSE(game.IsWatching());
+    EXPECT_EQ(game.GetState(), HighScores);
+    ASSERT_TRUE(game.GetReplayOutcome().has_value());
+    EXPECT_EQ(game.GetReplayOutcome()->verdict, ReplayPlayer::Outcome::Verdict::Matched);
+    EXPECT_EQ(game.GetReplayOutcome()->score, 170);
+    game.Shutdown();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Watching, WatchingToTheEnd,
+    testing::Values(LastFrameCase{"WatchedToTheEnd", ReplayPlayer::AtEnd::BackToTable, -1},
+                    LastFrameCase{"AKeyDuringTheHold", ReplayPlayer::AtEnd::BackToTable, 30},
+                    LastFrameCase{"FromTheCommandLine", ReplayPlayer::AtEnd::Quit, -1}),
+    [](const testing::TestParamInfo<LastFrameCase>& each) { return std::string(each.param.name); });
 
 // Muted, a small mark sits in the top-right corner of the menu and of the status bar (paused
 // too); with sound on nothing of it is drawn, and the rest of the window never changes.

@@ -132,16 +132,17 @@ TEST(ProgramInAWindow, MenuPlayPauseResumeMenuHighScoresAndQuitByRealKeys) {
 
     EXPECT_TRUE(run.WaitForScreen(showsMenu)) << "the menu picture";
 
+    // Until the game has been seen resumed, no arrow is pressed: the hero, left alone, bounces
+    // on its pebbles, and the game cannot end while the screen is awaited (a key held sideways
+    // would send it off them, and on a busy machine the first screenshot after resuming may
+    // come only once the game is over).
     run.Key(window, "Return");
     EXPECT_TRUE(run.WaitForScreen(showsPlay)) << "the game in play";
-    display.Hold(window, "Right", true);
-    XvfbDisplay::Sleep(200);
-    display.Hold(window, "Right", false);
-
     run.Key(window, "p");
     EXPECT_TRUE(run.WaitForScreen(showsPause)) << "the pause picture";
     run.Key(window, "p");
     EXPECT_TRUE(run.WaitForScreen(showsPlay)) << "the game resumed";
+    display.Press(window, "Right", 200);
 
     // The game runs on in real time, so by now the hero may have fallen: m leaves the pause and
     // the game-over screen alike.

@@ -257,10 +257,11 @@ TEST(ProgramDisplay, AWindowTooLargeForTheScreenOpensSmallerSaysSoOnceAndTheChoi
     };
     const Case cases[] = {
         {"the default", nullptr, {}, 450, 640, nullptr, nullptr},
-        {"scale 4 asked for", nullptr, {"--scale", "4"}, 450, 640,
-         "A window at scale 4 would not fit the 1920 x 1080 desktop: shown at scale 1\n", "scale=4"},
-        {"a remembered scale 2", "sound=on\nscale=2\n", {}, 450, 640,
-         "A window at scale 2 would not fit the 1920 x 1080 desktop: shown at scale 1\n", nullptr},
+        {"scale 4 asked for", nullptr, {"--scale", "4"}, 675, 960,
+         "A window at scale 4 would not fit the 1920 x 1080 desktop: shown at scale 1.5\n", "scale=4"},
+        {"a remembered scale 2", "sound=on\nscale=2\n", {}, 675, 960,
+         "A window at scale 2 would not fit the 1920 x 1080 desktop: shown at scale 1.5\n", nullptr},
+        {"the largest size that fits, asked for", nullptr, {"--scale", "1.5"}, 675, 960, nullptr, "scale=1.5"},
     };
     for (const Case& c : cases) {
         for (const std::vector<std::string>& library : SdlLibraries()) {
@@ -354,6 +355,49 @@ TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack)
     EXPECT_NE(settings.find("\nscale=2\n"), std::string::npos) << settings;
 }
 
+// Between the whole factors: the window in the frame's shape, each of its pixels the average of
+// the frame pixels it covers, and the choice kept.
+TEST(ProgramDisplay, ScaleOneAndAHalfShowsTheMenuAsTheAreaAverageOfTheFrame) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    XvfbDisplay display(XvfbScreen);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+    folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+    const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
+    ASSERT_TRUE(home);
+
+    std::vector<long> frame;
+    {
+        Program program(display, folder, {});
+        ASSERT_FALSE(program.window.empty());
+        ASSERT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+            if (PicturePixel(shot, 200, 600) != PicturePixel(home.get(), 200, 600))
+                return false;
+            frame = FrameOf(shot);
+            return true;
+        })) << "the menu at scale 1";
+        program.Key("q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0);
+    }
+
+    Program program(display, folder, {"--scale", "1.5"});
+    ASSERT_FALSE(program.window.empty());
+    const Geometry scaled = program.WindowGeometry();
+    EXPECT_EQ(scaled.width, 675);
+    EXPECT_EQ(scaled.height, 960);
+    int mismatches = -1;
+    EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+        const Pixels screen(shot);
+        mismatches = ScaledBackMismatches(screen, SDL_Rect{0, 0, 675, 960}, frame);
+        return mismatches == 0;
+    })) << mismatches << " frame pixels not shown as the average of their neighbourhood";
+    program.Key("q");
+    EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+    const std::string settings = "\n" + folder.ReadFile("config/trundlebeak/settings");
+    EXPECT_NE(settings.find("\nscale=1.5\n"), std::string::npos) << settings;
+}
+
 TEST(ProgramDisplay, AnotherWindowTakingTheKeyboardPausesTheGameAndGivingItBackKeepsItPaused) {
     WorkFolder folder;
     folder.CopyAllAssets();
@@ -415,6 +459,10 @@ TEST(ProgramDisplay, TheWindowsScaleIsRememberedAndAnOptionWinsOverIt) {
         {"a damaged line is passed over, the others count", "scale=2\nthis is not a setting\n", {}, 900, 1280,
          nullptr},
         {"a scale out of range means 1", "scale=9\n", {}, 450, 640, "scale=9"},
+        {"a remembered size between the whole factors", "sound=on\nscale=1.5\n", {}, 675, 960, "scale=1.5"},
+        {"a size between as the first choice by option", nullptr, {"--scale=1.25"}, 562, 800, "scale=1.25"},
+        {"a whole factor by option after a size between", "scale=1.5\n", {"--scale", "2"}, 900, 1280, "scale=2"},
+        {"a scale that is no number means 1", "scale=1,5\n", {}, 450, 640, "scale=1,5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -504,4 +552,51 @@ TEST(ProgramDisplay, FullScreenOnADisplaySmallerThanTheFrameIsRefusedAndTheWindo
     EXPECT_TRUE(program.WaitForGeometry(450, 640));
     program.Key("q");
     EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+}
+
+// The reproduction of a lock-out: on a screen smaller than the frame, --fullscreen used to write
+// fullscreen=on and then end with status 2, and every later start did the same. Now the start
+// with --fullscreen opens a window and says so once, writes nothing, and so does a start with
+// the settings remembering full screen from another screen; --window starts in a window on a
+// large screen whatever the settings say, and leaves them as they are.
+TEST(ProgramDisplay, AFullScreenTheScreenCannotShowNeverLocksTheGameOut) {
+    struct Case {
+        const char* what;
+        const char* screen;
+        std::vector<std::string> options;
+        const char* settings;  // before and, unchanged, after
+        bool toldOnce;         // "Full screen cannot be shown here" on one line
+    };
+    const Case cases[] = {
+        {"--fullscreen on 640 x 480", "640x480x24", {"--fullscreen"}, "", true},
+        {"remembered full screen on 640 x 480", "640x480x24", {}, "fullscreen=on\nscale=1\n", true},
+        {"--scale 1 with remembered full screen on 640 x 480", "640x480x24", {"--scale", "1"},
+         "fullscreen=on\nscale=1\n", true},
+        {"--window with remembered full screen on 1920 x 1080", "1920x1080x24", {"--window"},
+         "fullscreen=on\nscale=1\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        if (c.settings[0] != '\0')
+            folder.WriteFile("config/trundlebeak/settings", c.settings);
+        XvfbDisplay display(c.screen);
+        ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+        folder.WriteFile("lsan.supp", "leak:libX11.so\n");
+        setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+        Program program(display, folder, c.options);
+        ASSERT_FALSE(program.window.empty()) << folder.ReadFile("out.txt");
+        EXPECT_TRUE(program.WaitForGeometry(450, 640)) << folder.ReadFile("out.txt");
+        program.Key("q");
+        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+        program.guard.pid = -1;
+        const std::string out = folder.ReadFile("out.txt");
+        size_t told = 0;
+        for (size_t at = out.find("Full screen cannot be shown here"); at != std::string::npos;
+             at = out.find("Full screen cannot be shown here", at + 1))
+            ++told;
+        EXPECT_EQ(told, c.toldOnce ? 1u : 0u) << out;
+        EXPECT_EQ(folder.ReadFile("config/trundlebeak/settings"), c.settings);
+    }
 }

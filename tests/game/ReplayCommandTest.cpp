@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,11 @@ TEST(CommittedReplays, PlayBackToTheirScoresInTheRealProgramAndReachWhatTheyWere
         const ProgramRun run = RunProgram({"--replay", path, "--headless", "--data-dir", folder.Path() + "/assets"},
                                           folder.Path());
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        // Standard output holds the outcome's three lines alone, for scripts to read; what the
+        // game says while it loads is on standard error, with no complaint among it.
+        EXPECT_TRUE(std::regex_match(run.out, std::regex("score -?[0-9]+\nlevel [0-9]+\nframe [0-9a-f]{16}\n")))
+            << run.out;
+        EXPECT_EQ(run.err.find("trundlebeak: "), std::string::npos) << run.err;
         EXPECT_EQ(ValueOf(run.out, "score"), std::to_string(replay.score));
         EXPECT_EQ(ValueOf(run.out, "level"), std::to_string(replay.level));
         EXPECT_EQ(ValueOf(run.out, "frame").size(), 16u) << run.out;
@@ -196,8 +201,12 @@ TEST(ReplayCommand, RefusesWhatItCannotPlayAndTellsAGameThatPlaysDifferently) {
                                           folder.Path());
         EXPECT_EQ(run.status, c.status);
         const std::string prefix = std::string("trundlebeak: ") + c.file + ": ";
-        EXPECT_EQ(run.err.substr(0, prefix.size() + c.err.size()), prefix + c.err);
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        // The one line that tells, after what the game said while it loaded.
+        const size_t at = run.err.find(prefix);
+        const std::string told = at == std::string::npos ? run.err : run.err.substr(at);
+        EXPECT_EQ(told.substr(0, prefix.size() + c.err.size()), prefix + c.err) << run.err;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find("trundlebeak: "), at) << run.err;
         EXPECT_EQ(ValueOf(run.out, "score").empty(), c.status == 2) << run.out;
     }
     // The played-differently line names both builds.
@@ -292,9 +301,17 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
     const std::vector<std::string> command{TRUNDLE_PROGRAM, "--replay", replay, "--data-dir",
                                            folder.Path() + "/assets"};
     const std::vector<std::string> environment{"TRUNDLEBEAK_DATA_DIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
+    // The one stopped by Esc is the longest game a replay may hold (no key pressed, the hero
+    // bouncing on): it cannot end by itself before the key comes, however slowly a busy machine
+    // takes the screenshots and starts xdotool, while the game plays on in real time.
+    folder.WriteFile("endless.replay", "trundlebeak replay\nversion 1\nseed 2\nstart 0\nend " +
+                                           std::to_string(Replay::MaxGameTime) +
+                                           "\nname x\nscore 0\nlevel 1\nevents 0\n");
+    std::vector<std::string> stoppedCommand = command;
+    stoppedCommand[2] = folder.Path() + "/endless.replay";
 
     {
-        const pid_t pid = display.Launch(command, folder.Path(), folder.Path() + "/stopped.txt", environment);
+        const pid_t pid = display.Launch(stoppedCommand, folder.Path(), folder.Path() + "/stopped.txt", environment);
         ASSERT_GT(pid, 0);
         const std::string window = display.WaitForWindow("El Trundlebeak", 20000);
         ASSERT_FALSE(window.empty()) << ReadWhole(folder.Path() + "/stopped.txt");
@@ -319,7 +336,7 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
             waitpid(pid, nullptr, 0);
         }
         EXPECT_EQ(status, 3) << ReadWhole(folder.Path() + "/stopped.txt");
-        EXPECT_NE(ReadWhole(folder.Path() + "/stopped.txt").find("short.replay: stopped before its end\n"),
+        EXPECT_NE(ReadWhole(folder.Path() + "/stopped.txt").find("endless.replay: stopped before its end\n"),
                   std::string::npos);
     }
     {

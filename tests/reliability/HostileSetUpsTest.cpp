@@ -96,6 +96,7 @@ TEST(HostileSetUps, ANamedPipeAtADataFilesNameIsRefusedAndNeverWaitedFor) {
         bool needsAGame;     // loaded only once a game is started
     };
     const Case cases[] = {
+        {"icon.png", false},  // the window icon, read before the window opens
         {"smileymonster.ttf", false},
         {"bg-home.jpg", false},
         {"pebble.png", true},
@@ -285,26 +286,34 @@ TEST(HostileSetUps, TheProgramUnderAFileSizeLimitSavesWhatFitsAndEndsNormally) {
 
 // A score file the player write-protected (mode 0444, or another user's file) is left exactly as
 // it is; the score still shows in the table of this run, with a notice under it saying why it
-// was not saved.
+// was not saved. Write protection is the file's mode, not the writer's power: a game run by root,
+// who could write the file anyway, is refused the same way.
 TEST(HostileSetUps, AScoreThatCannotBeSavedShowsInTheTableWithANoticeAndTheFileStaysAsItWas) {
-    uid_t player = geteuid();
-    gid_t group = getegid();
-    if (childprocess::IsRoot() && !childprocess::NobodyIds(player, group))
-        GTEST_SKIP() << "the tests run as root and there is no user nobody to drop to";
+    uid_t nobody = geteuid();
+    gid_t nobodyGroup = getegid();
+    const bool canDrop = !childprocess::IsRoot() || childprocess::NobodyIds(nobody, nobodyGroup);
     struct Case {
         const char* what;
         mode_t mode;
         bool othersFile;  // owned by root, not the player
+        bool asNobody;    // the game runs as the user nobody when the tests run as root
     };
     const Case cases[] = {
-        {"a write-protected file (0444)", 0444, false},
-        {"another user's file (0644)", 0644, true},
+        {"a write-protected file (0444)", 0444, false, true},
+        {"another user's file (0644)", 0644, true, true},
+        {"a write-protected file (0444) for the tests' own user, root here", 0444, false, false},
     };
     const std::string table = "ann\n900\nbob\n40\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.othersFile && !childprocess::IsRoot())
             continue;  // only root can give a file to another user
+        if (c.asNobody && !canDrop) {
+            std::printf("skipped as nobody: the tests run as root and there is no user nobody to drop to\n");
+            continue;
+        }
+        const uid_t player = c.asNobody ? nobody : geteuid();
+        const gid_t group = c.asNobody ? nobodyGroup : getegid();
         WorkFolder folder;
         folder.CopyAllAssets();
         folder.WriteFile("assets/high_scores.txt", table);
@@ -346,9 +355,11 @@ TEST(HostileSetUps, AScoreThatCannotBeSavedShowsInTheTableWithANoticeAndTheFileS
                 game.Shutdown();
                 return shown ? 0 : 93;
             },
-            true, 120);
-        if (run.exited && run.status == childprocess::CannotDrop)
-            GTEST_SKIP() << "the tests run as root and cannot drop to the user nobody";
+            c.asNobody, 120);
+        if (run.exited && run.status == childprocess::CannotDrop) {
+            std::printf("skipped: the tests run as root and cannot drop to the user nobody\n");
+            continue;
+        }
         ASSERT_TRUE(run.exited) << "ended by signal " << run.status;
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("notice=Score not saved: the score file is write-protected\n"), std::string::npos)

@@ -128,6 +128,13 @@ void XvfbDisplay::Hold(const std::string& window, const std::string& key, bool d
     Run(std::string("xdotool ") + (down ? "keydown " : "keyup ") + key);
 }
 
+void XvfbDisplay::Press(const std::string& window, const std::string& key, int ms) const {
+    Run("xdotool windowfocus --sync " + window);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%d.%03d", ms / 1000, ms % 1000);
+    Run("xdotool keydown " + key + " sleep " + seconds + " keyup " + key);
+}
+
 std::string XvfbDisplay::WaitForWindow(const std::string& title, int timeoutMs) const {
     for (int waited = 0; waited <= timeoutMs; waited += 100) {
         std::string id = Run("xdotool search --name '^" + title + "$'");

@@ -45,6 +45,10 @@ public:
     // Gives the window the keyboard and presses (`down`) or releases one key; with auto-repeat
     // off, a held key sends nothing more until it is released.
     void Hold(const std::string& window, const std::string& key, bool down) const;
+    // Gives the window the keyboard and holds one key down for about `ms` milliseconds: press,
+    // wait and release in one xdotool run, so that the hold does not grow with the time a busy
+    // machine takes to start the program that would release it (the game runs on meanwhile).
+    void Press(const std::string& window, const std::string& key, int ms) const;
     static constexpr int KeyGapMs = 30;
 
     // Waits up to the timeout for a window with this title; returns its id, or "" when none.
