@@ -2,6 +2,7 @@
 #include "GameTestSupport.h"
 #include "engine/FrameChecksum.h"
 #include "engine/Settings.h"
+#include "engine/WindowScale.h"
 #include "game/screens/OptionsPanel.h"
 #include "../support/PadEvents.h"
 #include "../support/WorkFolder.h"
@@ -233,6 +234,7 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     folder.CopyAllAssets();
     folder.WriteFile("settings", "# mine\nunknown.line=kept\nkey.jump=up\n");
     const std::string path = folder.Path() + "/settings";
+    double chosenScale = 0;
     {
         ScriptedGame game(5u);
         game.UseSettings(std::make_unique<Settings>(path));
@@ -248,7 +250,10 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
         s.Key(Key::Down);
         s.Key(Key::Down);
         s.Key(Key::Right);  // window size
-        s.Expect("the window twice as large", [](ScriptedGame& g) { return g.GetDisplayScale() == 2; });
+        s.Expect("the next window size that fits", [&chosenScale](ScriptedGame& g) {
+            chosenScale = g.GetDisplayScale();
+            return g.GetScalesThatFit().size() > 1 && chosenScale == g.GetScalesThatFit()[1];
+        });
         for (int row = 3; row < pauseRow; ++row)
             s.Key(Key::Down);
         s.Key(Key::Enter);
@@ -285,12 +290,13 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     EXPECT_EQ(settings.rfind("# mine\nunknown.line=kept\nkey.jump=up\n", 0), 0u) << settings;
     EXPECT_NE(settings.find("effects-volume=9\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("key.pause=f5\n"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("scale=2\n"), std::string::npos) << settings;
+    EXPECT_GT(chosenScale, 1.0);
+    EXPECT_NE(settings.find("scale=" + WindowScale::Text(chosenScale) + "\n"), std::string::npos) << settings;
 
     ScriptedGame again(5u);
     again.UseSettings(std::make_unique<Settings>(path));
     EXPECT_EQ(again.GetEffectsVolume(), 9);
-    EXPECT_EQ(again.GetDisplayScale(), 2);
+    EXPECT_EQ(again.GetDisplayScale(), chosenScale);
     ASSERT_EQ(again.StartHeadless(), 0);
     Steps s;
     s.Key(Key::Enter);
