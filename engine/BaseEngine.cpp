@@ -172,22 +172,33 @@ bool BaseEngine::RunPass() {
         switch (event.type) {
         // Keys and pads reach the game as the keys the input map gives.
         case SDL_KEYDOWN:
-            DeliverKeys(input.KeyDown(KeySymbolOf(event)));
+            NoteDevice(false);
+            lastKeyPressed = KeySymbolOf(event);
+            DeliverKeys(input.KeyDown(lastKeyPressed));
             break;
         case SDL_KEYUP:
             DeliverKeys(input.KeyUp(KeySymbolOf(event)));
             break;
-        case SDL_JOYBUTTONDOWN:
-            DeliverKeys(input.ButtonDown(event.jbutton.which, event.jbutton.button));
+        case SDL_JOYBUTTONDOWN: {
+            // Only a control that means something to the game puts the pad in the player's hands.
+            if (OnPadButton(event.jbutton.button)) {
+                NoteDevice(true);
+                break;
+            }
+            const InputMap::Changes changes = input.ButtonDown(event.jbutton.which, event.jbutton.button);
+            if (!changes.empty())
+                NoteDevice(true);
+            DeliverKeys(changes);
             break;
+        }
         case SDL_JOYBUTTONUP:
             DeliverKeys(input.ButtonUp(event.jbutton.which, event.jbutton.button));
             break;
         case SDL_JOYHATMOTION:
-            DeliverKeys(input.HatMoved(event.jhat.which, event.jhat.hat, event.jhat.value));
+            DeliverPadKeys(input.HatMoved(event.jhat.which, event.jhat.hat, event.jhat.value));
             break;
         case SDL_JOYAXISMOTION:
-            DeliverKeys(input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value));
+            DeliverPadKeys(input.AxisMoved(event.jaxis.which, event.jaxis.axis, event.jaxis.value));
             break;
         // Mouse positions reach the game in frame pixels, whatever the window's size.
         case SDL_MOUSEMOTION:
@@ -268,6 +279,26 @@ void BaseEngine::SetObjects(std::vector<DisplayableObject*> list) {
 }
 
 int BaseEngine::GetClock() { return tickTime; }
+void BaseEngine::DeliverPadKeys(const InputMap::Changes& changes) {
+    for (const InputMap::Change& change : changes)
+        if (change.pressed)
+            NoteDevice(true);
+    DeliverKeys(changes);
+}
+
+void BaseEngine::NoteDevice(bool pad) {
+    if (pad == padInHand)
+        return;
+    padInHand = pad;
+    OnDeviceChanged();
+}
+
+bool BaseEngine::OnPadButton(int /*button*/) {
+    return false;
+}
+
+void BaseEngine::OnDeviceChanged() {}
+
 void BaseEngine::OnKeyUp(int /*key*/) {}
 void BaseEngine::OnKeyDown(int /*key*/) {}
 void BaseEngine::OnMouseMove(int /*x*/, int /*y*/) {}

@@ -48,6 +48,13 @@ public:
     virtual void OnMouseUp(int button, int x, int y);
     // The window lost the keyboard's focus or was minimised. The base engine does nothing.
     virtual void OnFocusLost();
+    // A pad's button `button` went down, before the input map turns it into keys: true when the
+    // game took it for itself, and the map then neither holds nor reports it. The base engine
+    // takes none.
+    virtual bool OnPadButton(int button);
+    // The device the player last used changed: a pad's button, hat or stick, or a key. The base
+    // engine does nothing.
+    virtual void OnDeviceChanged();
     virtual int PrepareGame();
     virtual void OnShutdown();
     // A full-screen switch asked for with RequestFullScreenSwitch is due: by default the display
@@ -138,6 +145,11 @@ public:
     // through it, and the key table and the key hooks see only the keys it gives. With nothing
     // mapped every key gives itself and pads give nothing.
     InputMap& Input() { return input; }
+    // True once a pad's button, hat or stick gave the game something (a key, or a button the
+    // game took) after the last key press; false until then.
+    bool IsPadInHand() const { return padInHand; }
+    // The keyboard key last pressed, before the input map turned it into a game key; -1 before any.
+    int GetLastKeyPressed() const { return lastKeyPressed; }
     // The pads Start opened (none before).
     const GamePads& Pads() const { return pads; }
     // Whether Start opens the pads (it does unless told not to before it, as for a run without
@@ -249,11 +261,17 @@ private:
     SDL_Surface* OpenFirstWindow();
     // Hands the icon file to SDL; must come before the first video mode.
     void LoadWindowIcon();
+    // Notes the device just used; OnDeviceChanged when it is not the one used before.
+    void NoteDevice(bool pad);
+    // DeliverKeys for a pad's hat or stick: a press among the changes puts the pad in hand first.
+    void DeliverPadKeys(const InputMap::Changes& changes);
 
     const int* drivenKeys = nullptr;  // see DriveKeysFrom
     bool drawingHeld = false;         // see HoldDrawing
     bool heldFrame = false;           // a held pass was asked to draw
     InputMap input;
+    bool padInHand = false;  // see IsPadInHand
+    int lastKeyPressed = -1;  // see GetLastKeyPressed
     GamePads pads;
     bool padsWanted = true;  // see UsePads
     std::function<int()> tickSource;

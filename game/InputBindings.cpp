@@ -109,6 +109,9 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
     input.Clear();
     input.MapDirection(InputMap::Direction::Left, Key::Left);
     input.MapDirection(InputMap::Direction::Right, Key::Right);
+    // Up and down choose in the options screen, the name picker and the table; play ignores them.
+    input.MapDirection(InputMap::Direction::Up, Key::Up);
+    input.MapDirection(InputMap::Direction::Down, Key::Down);
     // Where the D-pad comes as buttons rather than as a hat.
     const int padLeft = GamePads::ButtonNumber(Button::PadLeft, order);
     const int padRight = GamePads::ButtonNumber(Button::PadRight, order);
@@ -163,4 +166,68 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
     }
     KeepEveryActionPlayable(input, taken);
     return refusals;
+}
+
+std::vector<InputBindings::KeyChoice> InputBindings::KeyChoices() {
+    return {
+        {"key.left", "steer left", Key::Left},
+        {"key.right", "steer right", Key::Right},
+        {"key.superjump", "super jump", Key::Space},
+        {"key.pause", "pause", Key::P},
+    };
+}
+
+std::vector<InputBindings::ButtonChoice> InputBindings::ButtonChoices() {
+    return {
+        {"pad.a", "A: choose, jump", Button::A},
+        {"pad.b", "B: back", Button::B},
+        {"pad.x", "X: replay, name", Button::X},
+        {"pad.y", "Y: table", Button::Y},
+        {"pad.back", "Back: options", Button::Back},
+        {"pad.start", "Start: pause", Button::Start},
+    };
+}
+
+int InputBindings::KeyOf(const KeyChoice& choice, const Settings* settings) {
+    const std::string value = settings != nullptr ? settings->Get(choice.setting, "") : "";
+    const int key = value.empty() ? -1 : KeyNames::Find(value);
+    return key >= 0 && WhyNot(key, choice.defaultKey).empty() ? key : choice.defaultKey;
+}
+
+std::string InputBindings::WhyKeyRefused(const KeyChoice& choice, int key, const Settings* settings) {
+    std::string why = WhyNot(key, choice.defaultKey);
+    if (!why.empty())
+        return why;
+    for (const KeyChoice& other : KeyChoices()) {
+        if (std::string(other.setting) == choice.setting)
+            continue;
+        if (KeyOf(other, settings) == key || (key == other.defaultKey && KeyOf(other, settings) == other.defaultKey))
+            return KeyNames::Of(key) + " is already " + other.label;
+    }
+    return "";
+}
+
+int InputBindings::ButtonOf(const ButtonChoice& choice, GamePads::Order order, const Settings* settings) {
+    const int given = ButtonNumberOf(settings != nullptr ? settings->Get(choice.setting, "") : "");
+    return given >= 0 ? given : GamePads::ButtonNumber(choice.button, order);
+}
+
+std::string InputBindings::WhyButtonRefused(const ButtonChoice& choice, int number, GamePads::Order order,
+                                            const Settings* settings) {
+    if (number < 0 || number > MaxButton)
+        return "a button number is 0 to " + std::to_string(MaxButton);
+    for (const ButtonChoice& other : ButtonChoices())
+        if (std::string(other.setting) != choice.setting && ButtonOf(other, order, settings) == number)
+            return "button " + std::to_string(number) + " is already " + other.label;
+    return "";
+}
+
+bool InputBindings::ButtonAt(int number, GamePads::Order order, const Settings* settings, GamePads::Button& button) {
+    for (const ButtonChoice& choice : ButtonChoices()) {
+        if (ButtonOf(choice, order, settings) == number) {
+            button = choice.button;
+            return true;
+        }
+    }
+    return false;
 }

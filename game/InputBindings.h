@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// A pad plays as the keyboard does: the D-pad and the left stick steer (the arrows), A is Enter
+// A pad plays as the keyboard does: the D-pad and the left stick steer and choose (the arrows), A is Enter
 // and, held, the super jump (space), Start pauses (p), B and Back back out (Esc), Y shows the
 // table (h) and X plays back the best game kept with the table (1).
 //
@@ -28,4 +28,33 @@ public:
     // keys, then takes what `settings` holds (nothing when null). Each line it cannot take is
     // left at its default and told on standard error, naming the line; the messages are returned.
     static std::vector<std::string> Apply(InputMap& input, GamePads::Order order, const Settings* settings);
+
+    // --- The choices the options screen offers, in the order it shows them ---
+    // An action a key is chosen for: its settings line, its words, and the key it has by default.
+    struct KeyChoice {
+        const char* setting;
+        const char* label;
+        int defaultKey;
+    };
+    static std::vector<KeyChoice> KeyChoices();
+    // A pad button that may be renumbered: its settings line, its words, and which button it is.
+    struct ButtonChoice {
+        const char* setting;
+        const char* label;
+        GamePads::Button button;
+    };
+    static std::vector<ButtonChoice> ButtonChoices();
+
+    // The key that does the action of `choice` as `settings` (null: none) sets it.
+    static int KeyOf(const KeyChoice& choice, const Settings* settings);
+    // Why `key` cannot do the action of `choice` (a key of the game's own, or the key of
+    // another action); "" when it can.
+    static std::string WhyKeyRefused(const KeyChoice& choice, int key, const Settings* settings);
+    // The button number of `choice` as `settings` sets it, else its number in `order`.
+    static int ButtonOf(const ButtonChoice& choice, GamePads::Order order, const Settings* settings);
+    // Why button `number` cannot be `choice` (another choice's button); "" when it can.
+    static std::string WhyButtonRefused(const ButtonChoice& choice, int number, GamePads::Order order,
+                                        const Settings* settings);
+    // Which of the chosen buttons button `number` is, as `settings` sets them; false for none.
+    static bool ButtonAt(int number, GamePads::Order order, const Settings* settings, GamePads::Button& button);
 };

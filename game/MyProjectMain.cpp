@@ -22,7 +22,7 @@ MyProjectMain::MyProjectMain()
       seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }) {
     // Until told otherwise (SetDataFolder), the game plays from assets/ below the working folder.
     SetDataFolder(GameFiles::WorkingFolder());
-    InputBindings::Apply(Input(), GamePads::DetectOrder(), nullptr);
+    InputBindings::Apply(Input(), padOrder, nullptr);
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -104,6 +104,11 @@ void MyProjectMain::DrawTexts() {
     wholeRedraw = true;
 }
 
+void MyProjectMain::DrawObjects() {
+    BaseEngine::DrawObjects();
+    current->DrawOver();
+}
+
 void MyProjectMain::OnKeyDown(int key) {
     // Full screen and back on every screen; not a letter, so the name box never sees it.
     if (key == Key::F11)
@@ -111,6 +116,16 @@ void MyProjectMain::OnKeyDown(int key) {
     else
         current->OnKey(key);
     leftScreens.clear();
+}
+
+bool MyProjectMain::OnPadButton(int button) {
+    const bool taken = current->OnPadNumber(button);
+    leftScreens.clear();
+    return taken;
+}
+
+void MyProjectMain::OnDeviceChanged() {
+    current->ShowDevice();
 }
 
 void MyProjectMain::OnFocusLost() {

@@ -40,6 +40,10 @@ public:
     int GetClock() override;  // the game clock
     void OnKeyDown(int key) override;
     void OnFocusLost() override;
+    // A pad's button: the current screen takes it when it has a use of its own for it (Screen::OnPad),
+    // else it gives its keys (InputBindings). Picking up a pad or the keyboard redraws the hints.
+    bool OnPadButton(int button) override;
+    void OnDeviceChanged() override;
     // F11's switch, merged with the presses that came while the last one was under way, and
     // remembered like any display choice.
     void OnFullScreenSwitch() override;
@@ -54,6 +58,8 @@ public:
     void PaintBackground() override;
     void Step() override;
     void DrawTexts() override;
+    // The objects, then what the screen draws over them.
+    void DrawObjects() override;
 
     // Where each new play field takes its seed: the calendar time unless a test fixes it.
     void SetSeedSource(std::function<unsigned()> source);
@@ -85,6 +91,21 @@ public:
     // Mutes or unmutes: for this run only, or (`remember`, the s key) also in the settings file.
     void SetMuted(bool mute, bool remember = false);
     bool IsMuted() const { return muted; }
+    // The music's and the effects' volumes, 0 to SoundOutput::FullVolume: heard at once and
+    // written to the settings file.
+    void SetVolumes(int music, int effects);
+    int GetMusicVolume() const { return musicVolume; }
+    int GetEffectsVolume() const { return effectsVolume; }
+    // Sets a line of the settings file (a key or a pad button, see InputBindings) and saves it;
+    // the keys and pad buttons then do what the file says at once. Without a settings file the
+    // choice holds for this run.
+    void ChooseSetting(const std::string& key, const std::string& value);
+    // The settings as this run holds them, never null.
+    const Settings& GetSettings() const { return *settings; }
+    GamePads::Order GetPadOrder() const { return padOrder; }
+    // What the settings file held that could not be taken, each line once: the first call after
+    // UseSettings returns them and later ones return nothing, so that they are shown once.
+    std::vector<std::string> TakeSettingsMistakes();
 
     // --- Playbacks (game/screens/PlaybackScreen.h) ---
     // Plays `replay` back through the game loop on a screen of its own (PlaybackScreen says
@@ -134,7 +155,11 @@ private:
     std::vector<std::unique_ptr<Screen>> leftScreens;
     std::function<unsigned()> seedSource;
     std::unique_ptr<SoundOutput> sound = std::make_unique<SoundOutput>();  // never null
-    std::unique_ptr<Settings> settings;  // null: the sound choice is not remembered
+    // Never null: without a file given by UseSettings, one of this run alone that is never saved.
+    std::unique_ptr<Settings> settings = std::make_unique<Settings>("");
+    bool settingsKept = false;  // `settings` is the player's file: changes are saved
+    std::vector<std::string> settingsMistakes;  // see TakeSettingsMistakes
+    GamePads::Order padOrder = GamePads::DetectOrder();
     bool displayChoiceDue = false;        // ChooseDisplay before Start: remembered once the window opens
     bool wantedFullScreenChoice = false;  // what that choice asked for
     bool muted = false;

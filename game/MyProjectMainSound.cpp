@@ -21,16 +21,18 @@ constexpr const char* MusicVolumeSetting = "music-volume";      // "0" to "10"
 constexpr const char* EffectsVolumeSetting = "effects-volume";  // "0" to "10"
 
 // A volume from the settings file: 0 to 10 as plain digits; anything else is the full volume,
-// after one line saying so.
-int VolumeSetting(const Settings& file, const char* key) {
+// after one line saying so, kept in `mistakes` too.
+int VolumeSetting(const Settings& file, const char* key, std::vector<std::string>& mistakes) {
     const std::string value = file.Get(key, "");
     if (value.empty())
         return SoundOutput::FullVolume;
     const bool digits = value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
     const int volume = digits ? std::stoi(value) : -1;
     if (volume < 0 || volume > SoundOutput::FullVolume) {
-        std::fprintf(stderr, "Settings file %s: %s=%s is not a volume from 0 to %d: using %d\n", file.Path().c_str(),
-                     key, value.c_str(), SoundOutput::FullVolume, SoundOutput::FullVolume);
+        mistakes.push_back("Settings file " + file.Path() + ": " + key + "=" + value + " is not a volume from 0 to " +
+                           std::to_string(SoundOutput::FullVolume) + ": using " +
+                           std::to_string(SoundOutput::FullVolume));
+        std::fprintf(stderr, "%s\n", mistakes.back().c_str());
         return SoundOutput::FullVolume;
     }
     return volume;
@@ -62,18 +64,43 @@ void MyProjectMain::OpenSound() {
 }
 
 void MyProjectMain::UseSettings(std::unique_ptr<Settings> file) {
-    settings = std::move(file);
-    if (!settings)
+    settingsKept = file != nullptr;
+    settings = file ? std::move(file) : std::make_unique<Settings>("");
+    settingsMistakes.clear();
+    if (!settingsKept)
         return;
     settings->Load();
     SetMuted(settings->Get(SoundSetting, "on") == "off");
-    musicVolume = VolumeSetting(*settings, MusicVolumeSetting);
-    effectsVolume = VolumeSetting(*settings, EffectsVolumeSetting);
+    musicVolume = VolumeSetting(*settings, MusicVolumeSetting, settingsMistakes);
+    effectsVolume = VolumeSetting(*settings, EffectsVolumeSetting, settingsMistakes);
     sound->SetVolumes(musicVolume, effectsVolume);
     const std::optional<double> scale = WindowScale::Read(settings->Get(ScaleSetting, "1"));
     SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
     SetDisplay(scale.value_or(1.0), settings->Get(FullScreenSetting, "off") == "on");
-    InputBindings::Apply(Input(), GamePads::DetectOrder(), settings.get());
+    for (std::string& refusal : InputBindings::Apply(Input(), padOrder, settings.get()))
+        settingsMistakes.push_back(std::move(refusal));
+}
+
+std::vector<std::string> MyProjectMain::TakeSettingsMistakes() {
+    std::vector<std::string> mistakes;
+    mistakes.swap(settingsMistakes);
+    return mistakes;
+}
+
+void MyProjectMain::SetVolumes(int music, int effects) {
+    musicVolume = std::clamp(music, 0, SoundOutput::FullVolume);
+    effectsVolume = std::clamp(effects, 0, SoundOutput::FullVolume);
+    sound->SetVolumes(musicVolume, effectsVolume);
+    const bool changed = settings->Set(MusicVolumeSetting, std::to_string(musicVolume)) &&
+                         settings->Set(EffectsVolumeSetting, std::to_string(effectsVolume));
+    if (changed && settingsKept)
+        settings->Save();  // a failure has been reported; the choice still holds for this run
+}
+
+void MyProjectMain::ChooseSetting(const std::string& key, const std::string& value) {
+    if (settings->Set(key, value) && settingsKept)
+        settings->Save();
+    InputBindings::Apply(Input(), padOrder, settings.get());
 }
 
 void MyProjectMain::ChooseDisplay(double scale, bool fullScreen) {
@@ -83,7 +110,7 @@ void MyProjectMain::ChooseDisplay(double scale, bool fullScreen) {
     displayChoiceDue = !IsWindowOpen();
     wantedFullScreenChoice = fullScreen;
     if (taken && IsWindowOpen() && IsFullScreen() == fullScreen)
-        RememberDisplay(*this, settings.get());
+        RememberDisplay(*this, settingsKept ? settings.get() : nullptr);
 }
 
 void MyProjectMain::OnFullScreenSwitch() {
@@ -94,15 +121,14 @@ void MyProjectMain::OnWindowOpened() {
     mutedAtStart = muted;
     // A choice made before Start; Start fell back to a window when full screen could not be shown.
     if (displayChoiceDue && IsFullScreen() == wantedFullScreenChoice)
-        RememberDisplay(*this, settings.get());
+        RememberDisplay(*this, settingsKept ? settings.get() : nullptr);
     displayChoiceDue = false;
 }
-
 
 void MyProjectMain::SetMuted(bool mute, bool remember) {
     muted = mute;
     sound->SetMuted(muted);
     current->ShowSoundChoice();
-    if (remember && settings && settings->Set(SoundSetting, muted ? "off" : "on"))
+    if (remember && settings->Set(SoundSetting, muted ? "off" : "on") && settingsKept)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }

@@ -29,7 +29,7 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
 # Sprites: 32-bit PNG with alpha, nothing but the pixels.
-for name in trund trund-idle pebble bee meteor sound-off; do
+for name in trund trund-idle pebble bee meteor sound-off pad-buttons; do
     rsvg-convert "$ART/$name.svg" -o "$TMP/$name.png"
     convert "$TMP/$name.png" -strip -define png:exclude-chunks=date,time,tIME "PNG32:$OUT/$name.png"
 done

@@ -84,4 +84,15 @@ shot high-scores
 key q
 wait "$game" || true
 game=""
+
+# The options screen and the pad's hints: no pad is at hand here, so the test that plays a round
+# with pushed pad events saves its frames on the way (TRUNDLE_SCREENSHOTS), made PNG here.
+cmake --build "$build" --target trundle_tests -j"$(nproc)" >/dev/null
+frames="$work/frames"
+mkdir -p "$frames"
+(cd "$build" && SDL_VIDEODRIVER=dummy TRUNDLE_SCREENSHOTS="$frames" \
+    ./trundle_tests --gtest_filter='PadAlone.*:OptionsScreen.*' >/dev/null)
+for name in options options-pad menu-pad pause-pad name-picker-pad game-over-pad high-scores-pad; do
+    convert "$frames/$name.bmp" -strip "PNG24:$out/$name.png"
+done
 echo "Screenshots in $out"

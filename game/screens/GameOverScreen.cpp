@@ -30,6 +30,7 @@ void GameOverScreen::BuildObjects() {
 }
 
 void GameOverScreen::FreeObjects() {
+    picker = PadNamePicker();  // it borrows the box
     nameBox.reset();
 }
 
@@ -59,7 +60,22 @@ void GameOverScreen::DrawTexts() {
         std::snprintf(bestText, sizeof bestText, "%d", Table().GetBest().GetScore());
         game.DrawText(285, 445, bestText, MyProjectMain::TextColour, game.defaultFont);
     }
+
     *game.NextUpdateRect() = SDL_Rect{0, 0, static_cast<Uint16>(game.screenWidth), static_cast<Uint16>(game.screenHeight)};
+}
+
+void GameOverScreen::DrawOver() {
+    // Over the picture's key panel.
+    const PadHints::Area panel{26, 521, 398, 111, 0xEEEDE9, 2};
+    if (picker.IsActive())
+        hints.Draw(game, picker.Hints(), panel);
+    else
+        hints.Draw(game,
+                   {{PadHints::Glyph::A, "save, play again"},
+                    {PadHints::Glyph::Y, "save, high scores"},
+                    {PadHints::Glyph::X, "pick a name"},
+                    {PadHints::Glyph::Back, "menu, no save"}},
+                   panel);
 }
 
 bool GameOverScreen::Step() {
@@ -72,11 +88,17 @@ bool GameOverScreen::Step() {
 }
 
 void GameOverScreen::OnKey(int key) {
+    if (picker.IsActive() && picker.OnKey(key)) {
+        game.redrawPending = true;
+        return;
+    }
     if (nameBox != nullptr && nameBox->IsEditing()) {
         const size_t length = std::strlen(nameBox->GetText());
         nameBox->HandleKey(key);  // Esc there ends the editing and puts the name back
         if (std::strlen(nameBox->GetText()) > length)
             Output().Play(Sound::TypeTick);
+        if (!nameBox->IsEditing() && picker.IsActive())
+            picker = PadNamePicker();  // the keyboard ended the editing the pad began
         return;
     }
     switch (key) {
@@ -101,6 +123,29 @@ void GameOverScreen::OnKey(int key) {
     default:
         break;
     }
+}
+
+bool GameOverScreen::OnPad(GamePads::Button button) {
+    if (picker.IsActive()) {
+        const size_t length = std::strlen(nameBox->GetText());
+        picker.OnPad(button);
+        if (std::strlen(nameBox->GetText()) > length)
+            Output().Play(Sound::TypeTick);
+        game.redrawPending = true;
+        return true;
+    }
+    if (nameBox != nullptr && nameBox->IsEditing())
+        return false;  // the keyboard is typing: the pad's keys go to the box as keys do
+    if (button == GamePads::Button::X && nameBox != nullptr) {
+        picker.Start(*nameBox);
+        game.redrawPending = true;
+        return true;
+    }
+    if (button == GamePads::Button::Back) {
+        Go(GameState::Menu);
+        return true;
+    }
+    return false;
 }
 
 void GameOverScreen::EnterScore() {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "game/GameSounds.h"
+#include "game/screens/PadHints.h"
+#include "game/screens/PadNamePicker.h"
 #include "game/screens/Screen.h"
 #include "scores/TextInputObject.h"
 
@@ -14,6 +16,8 @@
 // c edits the name (while editing, every key goes to the box); Enter and h enter the score, then
 // start a new game or show the table; m goes to the menu without entering it; s turns the
 // sound off or on. Nothing else leaves it: a score is never thrown away by Esc.
+// With a pad: A and Y enter the score as Enter and h do, X picks a name (PadNamePicker), Back
+// leaves for the menu without entering it.
 class GameOverScreen : public Screen {
 public:
     static constexpr int ScoreFontSize = 50;  // points, the final score
@@ -29,7 +33,9 @@ public:
     void StartSounds() override;
     void PlayOn(SoundOutput& output) override;
     void DrawTexts() override;
+    void DrawOver() override;
     void OnKey(int key) override;
+    bool OnPad(GamePads::Button button) override;
     bool Step() override;
     TextInputObject* NameBox() const override { return nameBox.get(); }
 
@@ -44,6 +50,8 @@ private:
     void KeepRecordedGame(const timespec& since);
 
     std::unique_ptr<TextInputObject> nameBox;
+    PadNamePicker picker;  // active while a name is picked with the pad
+    PadHints hints;
     int endSoundTime = -1;               // game clock at which the sound is due; -1: none
     Sound endSound = Sound::GameOver;    // NewBest or GameOver
 };

@@ -7,6 +7,8 @@
 #include "scores/LeaderBoard.h"
 #include "scores/ScoreEntry.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -37,6 +39,15 @@ void HighScoresScreen::OnKey(int key) {
         return;
     }
     switch (key) {
+    case Key::Up:
+    case Key::Down:
+        // The pad's way to a row; the keyboard has a key for each.
+        if (game.IsPadInHand()) {
+            const int rows = LeaderBoard::EntryCount;
+            chosenRow = chosenRow < 0 ? 0 : (chosenRow + (key == Key::Up ? rows - 1 : 1)) % rows;
+            game.redrawPending = true;
+        }
+        break;
     case Key::Enter:
         Go(GameState::Playing);
         break;
@@ -78,4 +89,37 @@ void HighScoresScreen::PlayRow(int row) {
         return;
     }
     game.WatchReplay(std::move(replay), ReplayPlayer::AtEnd::BackToTable, row);
+}
+
+void HighScoresScreen::DrawOver() {
+    // Over the picture's key panel.
+    hints.Draw(game,
+               {{PadHints::Glyph::DPad, "choose a row"},
+                {PadHints::Glyph::X, "watch its replay"},
+                {PadHints::Glyph::A, "play"},
+                {PadHints::Glyph::B, "menu"}},
+               {66, 500, 318, 106, 0xF3F1EC, 2});
+}
+
+bool HighScoresScreen::OnPad(GamePads::Button button) {
+    if (button != GamePads::Button::X)
+        return false;
+    PlayRow(chosenRow < 0 ? 0 : chosenRow);
+    return true;
+}
+
+void HighScoresScreen::DrawTexts() {
+    if (chosenRow < 0)
+        return;
+    // A frame around the chosen row's replay mark, where the mark is or would be.
+    const SDL_Rect box = Table().MarkerBox(chosenRow);
+    const int left = box.x - 4;
+    const int top = box.y - 4;
+    const int right = box.x + box.w + 3;
+    const int bottom = box.y + box.h + 3;
+    const int colour = 0x1A2F36;
+    game.FillRect(left, top, right, top + 1, colour);
+    game.FillRect(left, bottom - 1, right, bottom, colour);
+    game.FillRect(left, top, left + 1, bottom, colour);
+    game.FillRect(right - 1, top, right, bottom, colour);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "game/MyProjectMain.h"
+#include "game/screens/OptionsScreen.h"
 
 void MenuScreen::PaintBackground() {
     PaintPicture(0x8AE2FF, "bg-home.jpg");
@@ -11,6 +12,19 @@ void MenuScreen::PaintBackground() {
 void MenuScreen::DrawTexts() {
     if (game.IsMuted())
         soundOffMark.DrawTopRight(game, game.screenWidth, 0);
+}
+
+void MenuScreen::DrawOver() {
+    // Over the picture's key panel.
+    hints.Draw(game,
+               {{PadHints::Glyph::A, "play"},
+                {PadHints::Glyph::Back, "options"},
+                {PadHints::Glyph::Y, "high scores"},
+                {PadHints::Glyph::B, "quit"},
+                {PadHints::Glyph::DPad, "steer"},
+                {PadHints::Glyph::Start, "pause"},
+                {PadHints::Glyph::A, "super jump"}},
+               {34, 362, 382, 250, 0xF6FCFF, 2});
 }
 
 void MenuScreen::OnKey(int key) {
@@ -28,6 +42,9 @@ void MenuScreen::OnKey(int key) {
     case Key::S:
         ToggleSound();
         break;
+    case Key::O:
+        Show(std::make_unique<OptionsScreen>(game));
+        break;
     default:
         break;
     }
@@ -35,4 +52,11 @@ void MenuScreen::OnKey(int key) {
 
 void MenuScreen::ShowSoundChoice() {
     game.redrawPending = true;
+}
+
+bool MenuScreen::OnPad(GamePads::Button button) {
+    if (button != GamePads::Button::Back)
+        return false;
+    Show(std::make_unique<OptionsScreen>(game));
+    return true;
 }

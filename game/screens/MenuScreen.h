@@ -2,20 +2,24 @@
 #pragma once
 
 #include "game/screens/Screen.h"
+#include "game/screens/PadHints.h"
 #include "objects/SoundOffMark.h"
 
 // No object; the home picture over a sky-blue fill; the calm music. Enter starts a game, h shows
-// the table, s turns the sound off or on (the mark in the top-right corner says it is off), Esc
-// and q quit.
+// the table, s turns the sound off or on (the mark in the top-right corner says it is off), o
+// (the pad's Back) shows the options, Esc and q quit.
 class MenuScreen : public Screen {
 public:
     using Screen::Screen;
 
     void PaintBackground() override;
     void DrawTexts() override;
+    void DrawOver() override;
     void OnKey(int key) override;
+    bool OnPad(GamePads::Button button) override;
     void ShowSoundChoice() override;
 
 private:
     SoundOffMark soundOffMark;
+    PadHints hints;
 };

@@ -3,6 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "game/MyProjectMain.h"
+#include "game/GameSounds.h"
 #include "game/ReplayRecorder.h"
 
 unsigned PlayScreen::SeedForNewField() {
@@ -12,6 +13,14 @@ unsigned PlayScreen::SeedForNewField() {
 }
 
 void PlayScreen::OnKey(int key) {
+    if (options != nullptr) {
+        if (!options->OnKey(key)) {
+            options.reset();
+            Output().Play(Sound::Click);
+            game.redrawPending = true;
+        }
+        return;
+    }
     switch (key) {
     case Key::P:
     case Key::Escape:  // back out of where the player is: pause, or go on
@@ -23,6 +32,10 @@ void PlayScreen::OnKey(int key) {
         break;
     case Key::S:
         ToggleSound();
+        break;
+    case Key::O:
+        if (IsPaused())
+            OpenOptions();
         break;
     default:
         break;
@@ -57,4 +70,42 @@ bool PlayScreen::Step() {
         ChangeState(GameState::GameOver);
     }
     return true;
+}
+
+bool PlayScreen::OnPadNumber(int number) {
+    if (options != nullptr && options->OnPadNumber(number))
+        return true;
+    return FieldScreen::OnPadNumber(number);
+}
+
+bool PlayScreen::OnPad(GamePads::Button button) {
+    if (!IsPaused() || options != nullptr)
+        return false;
+    if (button == GamePads::Button::Y) {
+        Go(GameState::Menu);
+        return true;
+    }
+    if (button == GamePads::Button::Back) {
+        OpenOptions();
+        return true;
+    }
+    return false;
+}
+
+void PlayScreen::OpenOptions() {
+    options = std::make_unique<OptionsPanel>(game);
+    Output().Play(Sound::Click);
+    game.redrawPending = true;
+}
+
+void PlayScreen::DrawOver() {
+    if (options != nullptr)
+        options->Draw();
+    else if (IsPaused())  // over the pause picture's key panel
+        hints.Draw(game,
+                   {{PadHints::Glyph::Start, "go on"},
+                    {PadHints::Glyph::Y, "back to the menu"},
+                    {PadHints::Glyph::Back, "options"},
+                    {PadHints::Glyph::B, "go on"}},
+                   {56, 406, 338, 118, 0xEFF4F7, 2});
 }

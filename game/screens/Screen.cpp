@@ -3,6 +3,7 @@
 
 #include "engine/PixelImage.h"
 #include "game/GameSounds.h"
+#include "game/InputBindings.h"
 #include "game/MyProjectMain.h"
 #include "game/PlayField.h"
 #include "game/screens/GameOverScreen.h"
@@ -41,6 +42,15 @@ void Screen::StartSounds() {
 
 void Screen::PlayOn(SoundOutput& output) {
     output.PlayMusic(Sound::MusicCalm);
+}
+
+bool Screen::OnPadNumber(int number) {
+    GamePads::Button button = GamePads::Button::A;
+    return InputBindings::ButtonAt(number, game.GetPadOrder(), &game.GetSettings(), button) && OnPad(button);
+}
+
+void Screen::ShowDevice() {
+    game.redrawPending = true;
 }
 
 bool Screen::Step() {
@@ -115,6 +125,11 @@ void Screen::ToggleSound() {
 
 void Screen::ChangeState(GameState next) {
     game.ChangeState(next);
+}
+
+void Screen::Show(std::unique_ptr<Screen> next) {
+    game.ChangeState(game.state, std::move(next));
+    Output().Play(Sound::Click);
 }
 
 void Screen::Go(GameState next) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/GamePads.h"
 #include "game/ReplayPlayer.h"
 
 class LeaderBoard;
 class MyProjectMain;
+class OptionsPanel;
 class PlayField;
 class ReplayRecorder;
 class ScoreEntry;
@@ -64,8 +66,19 @@ public:
     // --- The engine's hooks, handed on by the game ---
     // Draws the screen's texts over the background just put on the screen.
     virtual void DrawTexts() {}
+    // Draws what goes over the screen's objects, once they are drawn: the options, the pad's hints.
+    virtual void DrawOver() {}
     // A key pressed (F11 never comes here: the game takes it in every screen).
     virtual void OnKey(int /*key*/) {}
+    // A pad's button, before it gives its keys: true when the screen has a use of its own for
+    // it (the button then gives no key). By default none: the pad plays as the keyboard.
+    virtual bool OnPad(GamePads::Button /*button*/) { return false; }
+    // The pad's button numbered `number` as the pad sends it: by default OnPad with the button
+    // the settings make of it (false when they make none).
+    virtual bool OnPadNumber(int number);
+    // The player picked up a pad or the keyboard (BaseEngine::IsPadInHand): a screen that shows
+    // the one in hand draws again.
+    virtual void ShowDevice();
     // The window lost the keyboard.
     virtual void OnFocusLost() {}
     // One 10 ms step, when one is due. Returns false when the screen does not take its turn (a
@@ -79,6 +92,8 @@ public:
     virtual PlayField* Field() const { return nullptr; }
     virtual TextInputObject* NameBox() const { return nullptr; }
     virtual bool IsPlayback() const { return false; }
+    // The options shown over the screen, if any.
+    virtual const OptionsPanel* Options() const { return nullptr; }
 
 protected:
     // The game's own state, kept between screens.
@@ -106,6 +121,8 @@ protected:
 
     // Changes the game's state (a new screen is made unless this one keeps it).
     void ChangeState(GameState next);
+    // Shows `next` in the state the game is in (a screen reached otherwise than by a state), with a click.
+    void Show(std::unique_ptr<Screen> next);
     // A change of state by a key: the change, then its click.
     void Go(GameState next);
     // Fills the background with `colour` and puts the data folder's picture `file` over it,

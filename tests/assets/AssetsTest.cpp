@@ -93,6 +93,7 @@ const SpriteCase kSprites[] = {
     {"bee.png", 25, 25},
     {"meteor.png", 182, 183},
     {"sound-off.png", 22, 22},
+    {"pad-buttons.png", 7 * 24, 24},  // seven buttons of 24 x 24 in a row (PadHints)
 };
 
 class AssetSpriteTest : public ::testing::TestWithParam<SpriteCase> {};

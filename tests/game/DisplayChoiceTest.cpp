@@ -42,12 +42,12 @@ public:
 // remember it or the player asks for it now (as --fullscreen does), the game opens a window, says
 // so once, and writes nothing, so that the next start is not locked out.
 TEST(DisplayChoice, FullScreenThatTheScreenCannotShowOpensAWindowSaysSoOnceAndIsNotRemembered) {
-    struct ScreenSize {
+    struct Desktop {
         int width;
         int height;
     };
-    const ScreenSize screens[] = {{320, 240}, {449, 639}, {800, 600}, {1024, 600}};
-    for (const ScreenSize& screen : screens) {
+    const Desktop screens[] = {{320, 240}, {449, 639}, {800, 600}, {1024, 600}};
+    for (const Desktop& screen : screens) {
         for (const bool remembered : {true, false}) {
             SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height) +
                          (remembered ? ", remembered" : ", asked for at the start"));

@@ -250,7 +250,7 @@ TEST(WholeGameWithAPad, StartedSteeredPausedEnteredIntoTheTableAndWatchedWithout
 
 // Two games with the same seed and the same pad steering, one of them under a storm of events
 // from every control the game gives no meaning (other buttons, other hats, the D-pad's up and
-// down, the vertical and other axes, the stick inside its dead zone, other pads): every pass of
+// down and the vertical axis in play, the other axes, the stick inside its dead zone, other pads): every pass of
 // the two is the same, frame for frame.
 TEST(WholeGameWithAPad, AStormOfEventsFromControlsWithoutAMeaningChangesNothing) {
     const GamePads::Order order = GamePads::DetectOrder();
@@ -296,12 +296,19 @@ TEST(WholeGameWithAPad, AStormOfEventsFromControlsWithoutAMeaningChangesNothing)
                     PushPadHat(static_cast<int>(random() % 16), 1 + static_cast<int>(random() % 3), pad);
                     break;
                 case 2:
-                    // Hat 0 up and down only, on pads other than the one that steers.
-                    PushPadHat(random() % 2 == 0 ? SDL_HAT_UP : SDL_HAT_DOWN, 0, 1 + pad % 3);
+                    // Hat 0 up and down only, on pads other than the one that steers, once the
+                    // game is in play: they choose in the menus, not there.
+                    if (pass > 3)
+                        PushPadHat(random() % 2 == 0 ? SDL_HAT_UP : SDL_HAT_DOWN, 0, 1 + pad % 3);
                     break;
-                case 3:
-                    PushPadAxis(1 + static_cast<int>(random() % 5), static_cast<int>(random() % 65536) - 32768, pad);
+                case 3: {
+                    // The vertical axis too is up and down, which mean nothing in play only.
+                    const int axis = 1 + static_cast<int>(random() % 5);
+                    const int value = static_cast<int>(random() % 65536) - 32768;
+                    if (axis != 1 || pass > 3)
+                        PushPadAxis(axis, value, pad);
                     break;
+                }
                 default:
                     PushPadAxis(0, static_cast<int>(random() % (2 * InputMap::StickDeadZone + 1)) -
                                        InputMap::StickDeadZone, pad);

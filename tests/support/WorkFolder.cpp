@@ -15,7 +15,7 @@ namespace {
 const char* const GameAssets[] = {
     "trund.png", "trund-idle.png", "pebble.png", "bee.png", "meteor.png", "sound-off.png",
     "bg-home.jpg", "bg-game-clouds.jpg", "bg-pause.jpg", "bg-pause-replay.jpg", "bg-game-over.jpg",
-    "bg-newhighscore.jpg", "bg-highscore.jpg", "smileymonster.ttf", "icon.png",
+    "bg-newhighscore.jpg", "bg-highscore.jpg", "smileymonster.ttf", "icon.png", "pad-buttons.png",
 };
 }
 
