@@ -25,6 +25,9 @@ set_target_properties(trundle_engine PROPERTIES SOURCES "${engine_sources};${TRU
 trundle_layer(objects trundle_engine)
 trundle_layer(scores trundle_engine)
 trundle_layer(game trundle_engine trundle_objects trundle_scores)
+# The game's screens, as in the desktop's build.
+file(GLOB TRUNDLE_SCREEN_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/game/screens/*.cpp")
+target_sources(trundle_game PRIVATE ${TRUNDLE_SCREEN_SOURCES})
 target_compile_definitions(trundle_game PRIVATE TRUNDLE_VERSION="${PROJECT_VERSION}")
 get_target_property(game_sources trundle_game SOURCES)
 list(REMOVE_ITEM game_sources "${PROJECT_SOURCE_DIR}/game/WebMain.cpp")
