@@ -16,6 +16,11 @@ using namespace gametest;
 
 namespace {
 
+// The class of the screen shown (a call of its own, so that typeid sees a plain reference).
+const std::type_info& KindOf(const Screen& screen) {
+    return typeid(screen);
+}
+
 Replay ShortReplay() {
     Replay replay;
     std::string message;
@@ -117,11 +122,11 @@ TEST(MyProjectMain, EachStateIsShownByItsScreenAndAPauseKeepsTheGamesScreen) {
     folder.CopyAllAssets();
     TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);
-    EXPECT_EQ(typeid(game.Shown()), typeid(MenuScreen));
+    EXPECT_EQ(KindOf(game.Shown()), typeid(MenuScreen));
     game.ChangeState(HighScores);
-    EXPECT_EQ(typeid(game.Shown()), typeid(HighScoresScreen));
+    EXPECT_EQ(KindOf(game.Shown()), typeid(HighScoresScreen));
     game.ChangeState(Playing);
-    EXPECT_EQ(typeid(game.Shown()), typeid(PlayScreen));
+    EXPECT_EQ(KindOf(game.Shown()), typeid(PlayScreen));
     const Screen* playing = &game.Shown();
     PlayField* field = game.Field();
     game.ChangeState(Paused);
@@ -132,13 +137,13 @@ TEST(MyProjectMain, EachStateIsShownByItsScreenAndAPauseKeepsTheGamesScreen) {
     EXPECT_NE(game.Field(), nullptr);
     EXPECT_NE(&game.Shown(), playing) << "a new game is a new screen";
     game.ChangeState(GameOver);
-    EXPECT_EQ(typeid(game.Shown()), typeid(GameOverScreen));
+    EXPECT_EQ(KindOf(game.Shown()), typeid(GameOverScreen));
     EXPECT_EQ(game.Field(), nullptr);
     game.ChangeState(Menu);
-    EXPECT_EQ(typeid(game.Shown()), typeid(MenuScreen));
+    EXPECT_EQ(KindOf(game.Shown()), typeid(MenuScreen));
 
     game.WatchReplay(ShortReplay(), ReplayPlayer::AtEnd::BackToTable, 0);
-    EXPECT_EQ(typeid(game.Shown()), typeid(PlaybackScreen));
+    EXPECT_EQ(KindOf(game.Shown()), typeid(PlaybackScreen));
     EXPECT_EQ(game.GetState(), Playing);
     const Screen* playback = &game.Shown();
     game.Press(Key::P);
@@ -187,7 +192,7 @@ TEST(MyProjectMain, StartOverFromAnySituationLeavesTheGameAsStartDoes) {
         Reach(game, c.situation);
         game.StartOver();
         EXPECT_EQ(game.GetState(), Menu);
-        EXPECT_EQ(typeid(game.Shown()), typeid(MenuScreen));
+        EXPECT_EQ(KindOf(game.Shown()), typeid(MenuScreen));
         EXPECT_FALSE(game.IsWatching());
         EXPECT_FALSE(game.GetReplayOutcome().has_value());
         EXPECT_EQ(game.GetClock(), 0);
