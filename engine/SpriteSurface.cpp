@@ -2,6 +2,7 @@
 #include "engine/SpriteSurface.h"
 
 #include "engine/AlphaBlend.h"
+#include "engine/BlitClip.h"
 #include "engine/SurfaceLock.h"
 
 #include <algorithm>
@@ -33,44 +34,6 @@ void BlendOnto(const SDL_Surface* picture, const SDL_Rect& from, SDL_Surface* ta
                                                         (toY + row) * target->pitch) + toX;
         blend.Row(source, destination, from.w);
     }
-}
-
-// SDL's clipping of a blit: the source rectangle to the picture, then the destination to the
-// target's clip rectangle, each cut moving the other along. False when nothing is left.
-bool ClipBlit(const SDL_Surface* picture, const SDL_Surface* target, SDL_Rect& from, int& toX, int& toY) {
-    int x = from.x;
-    int y = from.y;
-    int w = from.w;
-    int h = from.h;
-    if (x < 0) {
-        w += x;
-        toX -= x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        toY -= y;
-        y = 0;
-    }
-    w = std::min(w, picture->w - x);
-    h = std::min(h, picture->h - y);
-    const SDL_Rect& clip = target->clip_rect;
-    if (toX < clip.x) {
-        w -= clip.x - toX;
-        x += clip.x - toX;
-        toX = clip.x;
-    }
-    if (toY < clip.y) {
-        h -= clip.y - toY;
-        y += clip.y - toY;
-        toY = clip.y;
-    }
-    w = std::min(w, clip.x + clip.w - toX);
-    h = std::min(h, clip.y + clip.h - toY);
-    if (w <= 0 || h <= 0)
-        return false;
-    from = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    return true;
 }
 
 }  // namespace
@@ -123,7 +86,7 @@ int SpriteSurface::Blit(SDL_Surface* target, int sourceX, int sourceY, int targe
     if (BlendsItself(surface, target)) {
         int toX = destination.x;
         int toY = destination.y;
-        if (ClipBlit(surface, target, source, toX, toY))
+        if (BlitClip::Clip(*surface, *target, source, toX, toY))
             BlendOnto(surface, source, target, toX, toY);
         return 0;
     }

@@ -6,6 +6,7 @@
 // screen's bytes are read in another order. These definitions take the place of its surface
 // functions (the linker prefers them to the emulation's), so that the engine draws on the page
 // exactly the pixels it draws on the desktop; only the finished frame goes to the canvas.
+#include "engine/BlitClip.h"
 #include "engine/web/WebScreen.h"
 #include "engine/web/WebStreams.h"
 
@@ -402,47 +403,18 @@ int SDL_UpperBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* 
         SDL_SetError("blit with a missing surface");
         return -1;
     }
-    // SDL 1.2's clipping: the source rectangle to the source, then the target point to the
-    // target's clip rectangle, each cut moving the other along.
-    int x = sourceRect != nullptr ? sourceRect->x : 0;
-    int y = sourceRect != nullptr ? sourceRect->y : 0;
-    int w = sourceRect != nullptr ? sourceRect->w : source->w;
-    int h = sourceRect != nullptr ? sourceRect->h : source->h;
+    SDL_Rect from = sourceRect != nullptr ? *sourceRect : SDL_Rect{0, 0, static_cast<Uint16>(source->w),
+                                                                    static_cast<Uint16>(source->h)};
     int toX = targetRect != nullptr ? targetRect->x : 0;
     int toY = targetRect != nullptr ? targetRect->y : 0;
-    if (x < 0) {
-        w += x;
-        toX -= x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        toY -= y;
-        y = 0;
-    }
-    w = std::min(w, source->w - x);
-    h = std::min(h, source->h - y);
-    const SDL_Rect& clip = target->clip_rect;
-    if (toX < clip.x) {
-        w -= clip.x - toX;
-        x += clip.x - toX;
-        toX = clip.x;
-    }
-    if (toY < clip.y) {
-        h -= clip.y - toY;
-        y += clip.y - toY;
-        toY = clip.y;
-    }
-    w = std::min(w, clip.x + clip.w - toX);
-    h = std::min(h, clip.y + clip.h - toY);
-    if (w <= 0 || h <= 0) {
+    if (!BlitClip::Clip(*source, *target, from, toX, toY)) {
         if (targetRect != nullptr)
             targetRect->w = targetRect->h = 0;
         return 0;
     }
     if (targetRect != nullptr)
-        *targetRect = SDL_Rect{toX, toY, w, h};
-    LowerBlit(source, SDL_Rect{x, y, w, h}, target, toX, toY);
+        *targetRect = SDL_Rect{static_cast<Sint16>(toX), static_cast<Sint16>(toY), from.w, from.h};
+    LowerBlit(source, from, target, toX, toY);
     if (target == screenSurface)
         WebScreen::MarkChanged();
     return 0;
