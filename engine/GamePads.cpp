@@ -16,53 +16,18 @@ GamePads::Order GamePads::OrderFor(int major, int minor, int patch, const char* 
 
 
 int GamePads::ButtonNumber(Button button, Order order) {
-    if (order == Order::BrowserStandard) {
-        switch (button) {
-        case Button::A: return 0;
-        case Button::B: return 1;
-        case Button::X: return 2;
-        case Button::Y: return 3;
-        case Button::LeftShoulder: return 4;
-        case Button::RightShoulder: return 5;
-        case Button::Back: return 8;
-        case Button::Start: return 9;
-        case Button::PadLeft: return 14;
-        case Button::PadRight: return 15;
-        case Button::Guide: return 16;
-        }
-        return -1;
-    }
-    if (order == Order::GameController) {
-        switch (button) {
-        case Button::A: return 0;
-        case Button::B: return 1;
-        case Button::X: return 2;
-        case Button::Y: return 3;
-        case Button::Back: return 4;
-        case Button::Guide: return 5;
-        case Button::Start: return 6;
-        case Button::LeftShoulder: return 9;
-        case Button::RightShoulder: return 10;
-        case Button::PadLeft: return 13;
-        case Button::PadRight: return 14;
-        }
-        return -1;
-    }
-    switch (button) {
-    case Button::A: return 0;
-    case Button::B: return 1;
-    case Button::X: return 2;
-    case Button::Y: return 3;
-    case Button::LeftShoulder: return 4;
-    case Button::RightShoulder: return 5;
-    case Button::Back: return 6;
-    case Button::Start: return 7;
-    case Button::Guide: return 8;
-    case Button::PadLeft:  // the driver reports the D-pad as hat 0
-    case Button::PadRight:
-        return -1;
-    }
-    return -1;
+    // Each order's number for every button, in the order Button lists them: A, B, X, Y, the left
+    // and right shoulders, Back, Start, Guide, the D-pad's left and right; -1 where the order has
+    // no button for it (the Linux driver reports the D-pad as hat 0).
+    static constexpr int ButtonCount = static_cast<int>(Button::PadRight) + 1;
+    static constexpr int linuxDriver[ButtonCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, -1, -1};
+    static constexpr int gameController[ButtonCount] = {0, 1, 2, 3, 9, 10, 4, 6, 5, 13, 14};
+    static constexpr int browserStandard[ButtonCount] = {0, 1, 2, 3, 4, 5, 8, 9, 16, 14, 15};
+    const int* numbers = order == Order::GameController    ? gameController
+                         : order == Order::BrowserStandard ? browserStandard
+                                                           : linuxDriver;
+    const int index = static_cast<int>(button);
+    return index >= 0 && index < ButtonCount ? numbers[index] : -1;
 }
 
 int GamePads::Open() {
