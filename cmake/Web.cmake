@@ -22,16 +22,7 @@ get_target_property(engine_sources trundle_engine SOURCES)
 list(REMOVE_ITEM engine_sources "${PROJECT_SOURCE_DIR}/engine/WindowPlacement.cpp"
   "${PROJECT_SOURCE_DIR}/engine/GamePadsOrder.cpp")
 set_target_properties(trundle_engine PROPERTIES SOURCES "${engine_sources};${TRUNDLE_WEB_ENGINE}")
-trundle_layer(objects trundle_engine)
-trundle_layer(scores trundle_engine)
-trundle_layer(game trundle_engine trundle_objects trundle_scores)
-# The game's screens, as in the desktop's build.
-file(GLOB TRUNDLE_SCREEN_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/game/screens/*.cpp")
-target_sources(trundle_game PRIVATE ${TRUNDLE_SCREEN_SOURCES})
-target_compile_definitions(trundle_game PRIVATE TRUNDLE_VERSION="${PROJECT_VERSION}")
-get_target_property(game_sources trundle_game SOURCES)
-list(REMOVE_ITEM game_sources "${PROJECT_SOURCE_DIR}/game/WebMain.cpp")
-set_target_properties(trundle_game PROPERTIES SOURCES "${game_sources}")
+trundle_game_layers()
 
 # The page's data folder, made by the build machine's own compiler and SDL.
 set(TRUNDLE_WEB_DATA "${PROJECT_BINARY_DIR}/page-data")
