@@ -183,12 +183,28 @@ int ScaledBackMismatches(const Pixels& screen, const SDL_Rect& area, const std::
 
 // The SDL libraries the program is tried with: the one it was built with, and SDL 1.2's
 // compatibility library over SDL 2 where it is installed (what newer systems ship as SDL 1.2).
+// SDL 2 draws the window through OpenGL, which on Xvfb loads Mesa's software driver and unloads
+// it at the end: the memory the driver still points to from its own data then looks lost to
+// LeakSanitizer, which can no longer tell whose it was. Loaded from the start, the driver stays
+// to the end and its memory is what it is, still held.
 std::vector<std::vector<std::string>> SdlLibraries() {
     std::vector<std::vector<std::string>> libraries = {{}};
-    const char* compat = "/usr/lib/x86_64-linux-gnu/sdl12-compat";
-    if (access((std::string(compat) + "/libSDL-1.2.so.0").c_str(), R_OK) == 0)
-        libraries.push_back({std::string("LD_LIBRARY_PATH=") + compat});
+    const std::string compat = "/usr/lib/x86_64-linux-gnu/sdl12-compat";
+    if (access((compat + "/libSDL-1.2.so.0").c_str(), R_OK) == 0) {
+        libraries.push_back({"LD_LIBRARY_PATH=" + compat});
+        const std::string softwareDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+        if (access(softwareDriver.c_str(), R_OK) == 0)
+            libraries.back().push_back("LD_PRELOAD=" + softwareDriver);
+    }
     return libraries;
+}
+
+// Has the program's LeakSanitizer (in a sanitizer build) pass over what the system libraries
+// keep until the process ends: X11's, and under sdl12-compat SDL 2's, its D-Bus connection's and
+// what that holds.
+void PassOverSystemLibrariesLeaks(const WorkFolder& folder) {
+    folder.WriteFile("lsan.supp", "leak:libX11.so\nleak:libSDL2\nleak:libdbus-1.so\nleak:libasan.so\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
 }
 
 }  // namespace
@@ -202,8 +218,7 @@ TEST(ProgramDisplay, FullScreenFillsTheHeightOfA1920x1080ScreenAndF11GivesTheWin
         SCOPED_TRACE(library.empty() ? "SDL 1.2" : library[0]);
         WorkFolder folder;
         folder.CopyAllAssets();
-        folder.WriteFile("lsan.supp", "leak:libX11.so\nleak:libSDL2\nleak:libdbus-1.so\nleak:libasan.so\n");  // under sdl12-compat: SDL 2, its D-Bus connection and what that holds
-        setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+        PassOverSystemLibrariesLeaks(folder);
         Program program(display, folder, {}, library);
         ASSERT_FALSE(program.window.empty()) << folder.ReadFile("out.txt");
         std::vector<long> frame;
@@ -268,8 +283,7 @@ TEST(ProgramDisplay, AWindowTooLargeForTheScreenOpensSmallerSaysSoOnceAndTheChoi
             SCOPED_TRACE(std::string(c.name) + (library.empty() ? ", SDL 1.2" : ", " + library[0]));
             WorkFolder folder;
             folder.CopyAllAssets();
-            folder.WriteFile("lsan.supp", "leak:libX11.so\nleak:libSDL2\nleak:libdbus-1.so\nleak:libasan.so\n");  // under sdl12-compat: SDL 2, its D-Bus connection and what that holds
-            setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+            PassOverSystemLibrariesLeaks(folder);
             if (c.settings != nullptr)
                 folder.WriteFile("config/trundlebeak/settings", c.settings);
             Program program(display, folder, c.options, library);
