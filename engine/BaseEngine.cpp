@@ -40,6 +40,13 @@ void PutFullScreenAtTheCorner() {
         WindowPlacement::MoveTo(0, 0);
 }
 
+// A mouse event's window point, in frame pixels, into the engine's fields for it.
+void StoreInFrame(const ScaledWindow& window, int x, int y, int& frameX, int& frameY) {
+    frameX = x;
+    frameY = y;
+    window.ToFrame(frameX, frameY);
+}
+
 }  // namespace
 
 BaseEngine::BaseEngine(int objectSlots)
@@ -202,21 +209,15 @@ bool BaseEngine::RunPass() {
             break;
         // Mouse positions reach the game in frame pixels, whatever the window's size.
         case SDL_MOUSEMOTION:
-            mouseMoveX = event.motion.x;
-            mouseMoveY = event.motion.y;
-            window.ToFrame(mouseMoveX, mouseMoveY);
+            StoreInFrame(window, event.motion.x, event.motion.y, mouseMoveX, mouseMoveY);
             OnMouseMove(mouseMoveX, mouseMoveY);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            mouseDownX = event.button.x;
-            mouseDownY = event.button.y;
-            window.ToFrame(mouseDownX, mouseDownY);
+            StoreInFrame(window, event.button.x, event.button.y, mouseDownX, mouseDownY);
             OnMouseDown(event.button.button, mouseDownX, mouseDownY);
             break;
         case SDL_MOUSEBUTTONUP:
-            mouseUpX = event.button.x;
-            mouseUpY = event.button.y;
-            window.ToFrame(mouseUpX, mouseUpY);
+            StoreInFrame(window, event.button.x, event.button.y, mouseUpX, mouseUpY);
             OnMouseUp(event.button.button, mouseUpX, mouseUpY);
             break;
         case SDL_VIDEOEXPOSE:
