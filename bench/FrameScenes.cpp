@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -133,6 +135,27 @@ private:
     char status[40] = "";
 };
 
+// A game's own drawing pass after a step of play.
+void StepAndDraw(BenchGame& game) {
+    game.StepOnce();
+    DrawWholeWindow(game);
+}
+
+// The worst case of a pass: the sky moved, so every row changed and is drawn (and enlarged) again.
+void ScrollAndDraw(BenchGame& game) {
+    for (const auto& sky : game.Field()->backgrounds)
+        sky->ShiftDown(sky->GetY() > 0 ? -1 : 1);
+    DrawWholeWindow(game);
+}
+
+// A scene that runs `pass` on `game`, which it keeps.
+Scene GameScene(std::shared_ptr<BenchGame> game, void (*pass)(BenchGame&)) {
+    Scene scene;
+    scene.run = [g = game.get(), pass] { pass(*g); };
+    scene.state = std::move(game);
+    return scene;
+}
+
 struct RawFrameState {
     std::shared_ptr<BenchGame> game;
     std::unique_ptr<RawFrame> frame;
@@ -166,100 +189,29 @@ void AddFrameScenes(std::vector<SceneMaker>& scenes) {
                           return scene;
                       },
                       true});
-    scenes.push_back({"Frame/PlayWholeWindow",
-                      [] {
-                          auto game = PlayingGame();
-                          Scene scene;
-                          scene.run = [g = game.get()] {
-                              DrawWholeWindow(*g);
-                          };
-                          scene.state = game;
-                          return scene;
-                      },
-                      true});
+    scenes.push_back({"Frame/PlayWholeWindow", [] { return GameScene(PlayingGame(), DrawWholeWindow); }, true});
+    // The same pass while the mixer's thread plays the music beside it.
     scenes.push_back({"Frame/PlayWholeWindowWithSound",
                       [] {
-                          // The same pass while the mixer's thread plays the music beside it.
                           auto game = PlayingGame();
                           game->OpenSound();
-                          Scene scene;
-                          scene.run = [g = game.get()] {
-                              DrawWholeWindow(*g);
-                          };
-                          scene.state = game;
-                          return scene;
+                          return GameScene(std::move(game), DrawWholeWindow);
                       },
                       false});
     // The same pass in a window twice as large: the frame is enlarged where it changed, which
     // for a hero on its way up is its own rows and the status bar's.
-    scenes.push_back({"Frame/PlayWholeWindowScale2",
-                      [] {
-                          auto game = PlayingGame(2);
-                          Scene scene;
-                          scene.run = [g = game.get()] {
-                              g->StepOnce();
-                              DrawWholeWindow(*g);
-                          };
-                          scene.state = game;
-                          return scene;
-                      },
-                      true});
+    scenes.push_back({"Frame/PlayWholeWindowScale2", [] { return GameScene(PlayingGame(2), StepAndDraw); }, true});
     // The same pass in a window one and a half times as large (675 x 960, on a 1920 x 1080
     // desktop where scale 2 does not fit): the rows that changed blended up to that size.
-    scenes.push_back({"Frame/PlayWindowScale1.5",
-                      [] {
-                          auto game = PlayingGame(1.5);
-                          Scene scene;
-                          scene.run = [g = game.get()] {
-                              g->StepOnce();
-                              DrawWholeWindow(*g);
-                          };
-                          scene.state = game;
-                          return scene;
-                      },
-                      true});
-    // The worst case: the sky moved, so every row changed and the whole frame is enlarged.
-    scenes.push_back({"Frame/PlayScrollingScale2",
-                      [] {
-                          auto game = PlayingGame(2);
-                          Scene scene;
-                          scene.run = [g = game.get()] {
-                              for (const auto& sky : g->Field()->backgrounds)
-                                  sky->ShiftDown(sky->GetY() > 0 ? -1 : 1);
-                              DrawWholeWindow(*g);
-                          };
-                          scene.state = game;
-                          return scene;
-                      },
-                      true});
+    scenes.push_back({"Frame/PlayWindowScale1.5", [] { return GameScene(PlayingGame(1.5), StepAndDraw); }, true});
+    // The worst case at scale 2: the whole frame is enlarged.
+    scenes.push_back({"Frame/PlayScrollingScale2", [] { return GameScene(PlayingGame(2), ScrollAndDraw); }, true});
     // The pass of play full screen on a 1920 x 1080 desktop: the rows that changed blended up
     // to 1.6875 times their size.
-    scenes.push_back({"Frame/PlayFullScreenFill",
-                      [] {
-                          auto game = PlayingGame(1, true);
-                          Scene scene;
-                          scene.run = [g = game.get()] {
-                              g->StepOnce();
-                              DrawWholeWindow(*g);
-                          };
-                          scene.state = game;
-                          return scene;
-                      },
-                      true});
+    scenes.push_back({"Frame/PlayFullScreenFill", [] { return GameScene(PlayingGame(1, true), StepAndDraw); }, true});
     // Its worst case: the sky moved, every row is blended again.
-    scenes.push_back({"Frame/PlayScrollingFullScreenFill",
-                      [] {
-                          auto game = PlayingGame(1, true);
-                          Scene scene;
-                          scene.run = [g = game.get()] {
-                              for (const auto& sky : g->Field()->backgrounds)
-                                  sky->ShiftDown(sky->GetY() > 0 ? -1 : 1);
-                              DrawWholeWindow(*g);
-                          };
-                          scene.state = game;
-                          return scene;
-                      },
-                      true});
+    scenes.push_back(
+        {"Frame/PlayScrollingFullScreenFill", [] { return GameScene(PlayingGame(1, true), ScrollAndDraw); }, true});
     // SDL_gfx's nearest-neighbour zoom of a whole frame to twice its size and its blit into a
     // window of that size: what the engine's own enlarging would cost done with the library.
     scenes.push_back({"Frame/EnlargeWithSdlGfx",
