@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds El Trundlebeak and runs every test (installing what is missing): the unit and whole-game
-# tests with the classic SDL 1.2 and again with sdl12-compat (SDL 1.2 on SDL 2, as today's
-# distributions ship it), the real-window tests under Xvfb among them, the check of the sounds,
-# the install, the Debian package and its reproducibility, the same tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of the benchmarks, then fuzzing and
-# long play. Three builds in all: the plain one (gcc, with the benchmarks), the sanitizer one
-# (clang, which also makes the fuzzers), and the game alone in another folder for the package's
-# reproducibility.
+# tests, the real-window tests under Xvfb among them, once with sdl12-compat (SDL 1.2 on SDL 2, as
+# today's distributions ship it) in the plain build and once with the classic SDL 1.2 under
+# AddressSanitizer and UndefinedBehaviorSanitizer; the check of the sounds, the install, the
+# Debian package and its reproducibility, the page in a browser, a short run of the benchmarks,
+# then fuzzing and long play. Three builds in all: the plain one (gcc, with the benchmarks), the
+# sanitizer one (clang, which also makes the fuzzers), and the game alone in another folder for
+# the package's reproducibility.
 # Prints how long each stage took. Safe to run again.
 #
 #   scripts/test.sh            everything
-#   scripts/test.sh --quick    the everyday check: build, unit and whole-game tests, nothing else
+#   scripts/test.sh --quick    the everyday check: build, the unit and whole-game tests with the
+#                              classic SDL 1.2, nothing else
 #
 # The package is installed into this machine (apt-get, then purged) only when CI=true or
 # TRUNDLE_INSTALL_PACKAGE=1.
@@ -49,6 +50,10 @@ stage() {
 }
 finish() {
     local status=$?
+    local name
+    for name in "${!early_pid[@]}"; do
+        kill -- "-${early_pid[$name]}" 2>/dev/null || true
+    done
     end_stage
     echo "== Stage times ($([ "$status" -eq 0 ] && echo passed || echo "FAILED, status $status"))"
     printf '%s\n' "${stage_report[@]}"
@@ -57,12 +62,61 @@ finish() {
         rm -rf "${scratch_folders[@]}"
     fi
 }
+# Builds that later stages need, started early at a low priority (start_early NAME COMMAND...)
+# so that they run on what the stages before them leave of the cores: the suites' real-window
+# cases spend much of their time waiting for the display, the package's checks on single-core
+# tools. A stage that needs one waits for it (await_early NAME), which prints its output if it
+# failed.
+declare -A early_pid=() early_log=()
+start_early() {
+    local name="$1"
+    shift
+    early_log[$name]="$(mktemp)"
+    scratch_folders+=("${early_log[$name]}")
+    # A process group of its own (job control on while it starts), so that a run that stops early
+    # stops the whole build with it.
+    set -m
+    (renice -n 15 -p "$BASHPID" >/dev/null && "$@") >"${early_log[$name]}" 2>&1 &
+    early_pid[$name]=$!
+    set +m
+}
+await_early() {
+    local name="$1" began
+    began="$(date +%s)"
+    if ! wait "${early_pid[$name]}"; then
+        unset "early_pid[$name]"
+        tail -n 80 "${early_log[$name]}"
+        echo "the $name build failed" >&2
+        return 1
+    fi
+    unset "early_pid[$name]"
+    echo "-- the $name build, started early, waited for: $(minutes $(($(date +%s) - began)))"
+}
 trap finish EXIT
 
 jobs="$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-stage "Build and tests (classic SDL 1.2)"
+# The sanitizer build (see its stage below). A folder configured by an earlier gcc build is made
+# again (the compiler of a build folder cannot change).
+build_sanitizer() {
+    if [ -f "$root/build-asan/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$root/build-asan/CMakeCache.txt"; then
+        rm -rf "$root/build-asan"
+    fi
+    CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+        -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON -DTRUNDLE_FUZZ=ON >/dev/null
+    cmake --build "$root/build-asan" -j"$jobs"
+}
+
+# The everyday check runs the suite with the classic library in the plain build. A whole run runs
+# it with each library once: sdl12-compat here, the classic library under the sanitizers below
+# (the same cases, with the sanitizers' checks on top), so that every case meets both libraries
+# and both compilers without a third run of the suite.
+if [ "$quick" -eq 1 ]; then
+    stage "Build and tests (classic SDL 1.2)"
+else
+    stage "Build, and the unit and whole-game tests on sdl12-compat"
+fi
 # The benchmarks are built with the plain build in a whole run (their smoke run below), not for
 # the everyday check.
 bench=ON
@@ -79,14 +133,16 @@ mkdir -p "$root/build/Testing/Temporary"
 if [ ! -f "$root/build/Testing/Temporary/CTestCostData.txt" ]; then
     cp "$root/tests/ctest-costs.txt" "$root/build/Testing/Temporary/CTestCostData.txt"
 fi
-(cd "$root/build" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 300)
 if [ "$quick" -eq 1 ]; then
+    (cd "$root/build" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 300)
     exit 0
 fi
-
-stage "Unit and whole-game tests again on sdl12-compat"
-# The same suite with SDL 1.2's interface on SDL 2, found before the classic library; a test
-# checks that the library the programs run with is this one.
+start_early sanitizer build_sanitizer
+if [ -x "$root/scripts/check_web.sh" ]; then
+    start_early page "$root/scripts/web.sh" --build-only
+fi
+# SDL 1.2's interface on SDL 2, found before the classic library; a test checks that the library
+# the programs run with is this one.
 compat_folder="$(dirname "$(dpkg -L libsdl1.2-compat | grep -m 1 '/sdl12-compat/libSDL-1\.2\.so\.0$')")"
 LD_LIBRARY_PATH="$compat_folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ldd "$root/build/trundlebeak" \
     | grep -F "$compat_folder/libSDL-1.2.so.0"
@@ -106,10 +162,11 @@ stage "Install and Debian package, built twice alike"
 # The browser build and its tests in headless Chromium, where the tree has them.
 if [ -x "$root/scripts/check_web.sh" ]; then
     stage "Web build and tests in headless Chromium"
+    await_early page
     "$root/scripts/check_web.sh"
 fi
 
-stage "Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang, with the fuzzers)"
+stage "Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer (classic SDL 1.2; clang, with the fuzzers)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
@@ -117,15 +174,10 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 # the game's layers carry the sanitizers and libFuzzer's coverage, the fuzz targets link
 # libFuzzer's main, the tests and tools only the sanitizers' run time. Assertions on and the
 # game's code at -O1, as the sanitizers' authors advise: their checks hold and the suite runs
-# several times faster than unoptimised. The longest cases of the plain run start first, so that
-# none of them is left running alone at the end. A folder configured by an earlier gcc build is
-# made again (the compiler of a build folder cannot change).
-if [ -f "$root/build-asan/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$root/build-asan/CMakeCache.txt"; then
-    rm -rf "$root/build-asan"
-fi
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-    -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON -DTRUNDLE_FUZZ=ON >/dev/null
-cmake --build "$root/build-asan" -j"$jobs"
+# several times faster than unoptimised. It was started early (build_sanitizer, after the plain
+# build). The longest cases of the plain run start first, so that none of them is left running
+# alone at the end.
+await_early sanitizer
 mkdir -p "$root/build-asan/Testing/Temporary"
 cp "$root/build/Testing/Temporary/CTestCostData.txt" "$root/build-asan/Testing/Temporary/" 2>/dev/null || true
 (cd "$root/build-asan" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 600)
