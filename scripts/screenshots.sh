@@ -23,7 +23,8 @@ export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
 printf 'pebblehopper\n2431\nskyward\n1870\nbeakster\n1204\nnovice\n356\n' > "$work/assets/high_scores.txt"
 
 display=":$((200 + RANDOM % 500))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# At least 960 rows: on a smaller screen the game's first start opens in full screen.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 game=""
 cleanup() {
