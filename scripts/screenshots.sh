@@ -92,7 +92,7 @@ cmake --build "$build" --target trundle_tests -j"$(nproc)" >/dev/null
 frames="$work/frames"
 mkdir -p "$frames"
 (cd "$build" && SDL_VIDEODRIVER=dummy TRUNDLE_SCREENSHOTS="$frames" \
-    ./trundle_tests --gtest_filter='PadAlone.*:OptionsScreen.*' >/dev/null)
+    ./trundle_tests --gtest_filter='PadOrKeyboard/WholeRoundAlone.*:OptionsScreen.*' >/dev/null)
 for name in options options-pad menu-pad pause-pad name-picker-pad game-over-pad high-scores-pad; do
     convert "$frames/$name.bmp" -strip "PNG24:$out/$name.png"
 done
