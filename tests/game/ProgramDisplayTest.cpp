@@ -645,8 +645,9 @@ TEST(ProgramDisplay, AFirstStartOnASmallScreenOpensInFullScreenAndRemembersIt) {
             const std::string out = folder.ReadFile("out.txt");
             const size_t at = out.find(notice);
             EXPECT_EQ(at != std::string::npos, c.fullScreen) << out;
-            if (at != std::string::npos)
+            if (at != std::string::npos) {
                 EXPECT_EQ(out.find(notice, at + 1), std::string::npos) << "said once\n" << out;
+            }
             const std::string after = "\n" + folder.ReadFile("config/trundlebeak/settings");
             if (c.fullScreen)
                 EXPECT_NE(after.find("\nfullscreen=on\n"), std::string::npos) << after;
