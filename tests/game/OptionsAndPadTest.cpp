@@ -4,6 +4,7 @@
 #include "engine/Settings.h"
 #include "engine/WindowScale.h"
 #include "game/screens/OptionsPanel.h"
+#include "game/screens/PlaybackScreen.h"
 #include "../support/PadEvents.h"
 #include "../support/WorkFolder.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,11 @@ struct Device {
     void (*act)(Steps&, Act);
 };
 
+// A device in test messages, by its name.
+void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name;
+}
+
 // The device's name for the test's name.
 std::string DeviceName(const testing::TestParamInfo<Device>& info) {
     return info.param.name;
@@ -289,7 +296,10 @@ TEST_P(WholeRoundAlone, FromTheOptionsToTheTable) {
     }
     // The second row's replay, paused and let go.
     act(Act::WatchSecondRow);
-    s.Expect("the second row watched", [](ScriptedGame& g) { return g.IsWatching(); });
+    s.Expect("the second row watched", [](ScriptedGame& g) {
+        const auto* playback = dynamic_cast<const PlaybackScreen*>(&g.Shown());
+        return g.IsWatching() && playback != nullptr && playback->TableRow() == 1;
+    });
     act(Act::Pause);
     s.Expect("the playback paused", [](ScriptedGame& g) { return g.IsWatching() && g.GetState() == Paused; });
     act(Act::Pause);
