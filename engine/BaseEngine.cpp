@@ -118,7 +118,31 @@ int BaseEngine::Start(const char* caption, int width, int height, const char* fo
     return 0;
 }
 
+void BaseEngine::ChooseForASmallDesktop() {
+    const std::function<void()> choose = std::move(smallDesktopChoice);
+    smallDesktopChoice = nullptr;
+    if (!choose || displayFullScreen)
+        return;
+    // The dummy driver's desktop is made up (sdl12-compat's says 1024 x 768), or assumed by a test.
+    char driver[32] = "";
+    if (SDL_VideoDriverName(driver, static_cast<int>(sizeof driver)) == nullptr || std::strcmp(driver, "dummy") == 0 ||
+        std::strcmp(driver, "offscreen") == 0)
+        return;
+    int width = 0;
+    int height = 0;
+    if (!window.DesktopSize(width, height) || width < screenWidth || height < screenHeight ||
+        height >= SmallDesktopFactor * screenHeight)
+        return;
+    choose();
+    if (displayFullScreen)
+        std::fprintf(stderr,
+                     "The screen is %d pixels high, less than %g times the game's %d: the game opens in full "
+                     "screen (F11 for a window)\n",
+                     height, SmallDesktopFactor, screenHeight);
+}
+
 SDL_Surface* BaseEngine::OpenFirstWindow() {
+    ChooseForASmallDesktop();
     SDL_Surface* opened = window.Open(screenWidth, screenHeight, displayScale, displayFullScreen);
     if (opened != nullptr || !displayFullScreen)
         return opened;

@@ -123,6 +123,16 @@ public:
     // The desktop's size as the window takes it, instead of SDL's, for drivers without a desktop
     // (tests and benchmarks on the dummy driver). Before Start.
     void AssumeDesktopSize(int width, int height) { window.SetDesktopSize(width, height); }
+    // A desktop smaller than this many times the frame's height has room for no window larger
+    // than the frame's own size (see WindowScale's first step between the whole factors).
+    static constexpr double SmallDesktopFactor = 1.5;
+    // For a start where the player has chosen no display yet, before Start: on a real display
+    // whose desktop is at least the frame's size but less than SmallDesktopFactor times its
+    // height (a handheld, a small laptop), `choose` is called once, just before the first window
+    // opens; it is to choose full screen (SetDisplay, or the game's way that also remembers the
+    // choice). When the display is then full screen, one line on standard error says why. Never
+    // on the dummy driver (whatever desktop size is assumed) or with a desktop of unknown size.
+    void PreferFullScreenOnASmallDesktop(std::function<void()> choose) { smallDesktopChoice = std::move(choose); }
     // Where the frame is in the window, and at what size.
     SDL_Rect GetShownArea() const { return window.GetShownArea(); }
     // The picture task bars and window lists show for the window, set by Start before the window
@@ -259,6 +269,8 @@ private:
     // The window Start opens: as chosen, or, when full screen was chosen and cannot be shown, a
     // window that fits, said on one line of standard error. Null when neither opens.
     SDL_Surface* OpenFirstWindow();
+    // Calls smallDesktopChoice when the desktop is a small one (PreferFullScreenOnASmallDesktop).
+    void ChooseForASmallDesktop();
     // Hands the icon file to SDL; must come before the first video mode.
     void LoadWindowIcon();
     // Notes the device just used; OnDeviceChanged when it is not the one used before.
@@ -281,6 +293,7 @@ private:
     bool displayFullScreen = false;
     bool windowOpened = false;  // Start opened the window: SetDisplay changes it from then on
     bool fullScreenSwitchDue = false;  // see RequestFullScreenSwitch
+    std::function<void()> smallDesktopChoice;  // see PreferFullScreenOnASmallDesktop; none by default
     int windowX = 0;  // where the window was before full screen
     int windowY = 0;
     std::function<void(int)> waiter;

@@ -67,6 +67,23 @@ void ScaledWindow::SetDesktopSize(int width, int height) {
     desktopHeight = std::max(height, 0);
 }
 
+void ScaledWindow::KnowTheDesktop() {
+    if (desktopKnown)
+        return;
+    // The desktop's size is only known before the first video mode is set: once one is,
+    // SDL 1.2 gives that mode's size here (another window of this process, perhaps), and
+    // an unknown desktop is better than a wrong one.
+    const SDL_VideoInfo* info = SDL_GetVideoSurface() == nullptr ? SDL_GetVideoInfo() : nullptr;
+    SetDesktopSize(info != nullptr ? info->current_w : 0, info != nullptr ? info->current_h : 0);
+}
+
+bool ScaledWindow::DesktopSize(int& width, int& height) {
+    KnowTheDesktop();
+    width = desktopWidth;
+    height = desktopHeight;
+    return width > 0 && height > 0;
+}
+
 SDL_Rect ScaledWindow::GetShownArea() const {
     return SDL_Rect{static_cast<Sint16>(offsetX), static_cast<Sint16>(offsetY), static_cast<Uint16>(shownWidth),
                     static_cast<Uint16>(shownHeight)};
@@ -99,13 +116,7 @@ SDL_Surface* ScaledWindow::Open(int width, int height, double requestedScale, bo
         window = nullptr;
         return nullptr;
     }
-    if (!desktopKnown) {
-        // The desktop's size is only known before the first video mode is set: once one is,
-        // SDL 1.2 gives that mode's size here (another window of this process, perhaps), and
-        // an unknown desktop is better than a wrong one.
-        const SDL_VideoInfo* info = SDL_GetVideoSurface() == nullptr ? SDL_GetVideoInfo() : nullptr;
-        SetDesktopSize(info != nullptr ? info->current_w : 0, info != nullptr ? info->current_h : 0);
-    }
+    KnowTheDesktop();
     const bool desktop = desktopWidth > 0 && desktopHeight > 0;
     frameWidth = width;
     frameHeight = height;

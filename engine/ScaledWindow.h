@@ -50,6 +50,9 @@ public:
     // The desktop's size, instead of asking SDL before the first video mode (for tests and
     // benchmarks on drivers without a desktop); 0 x 0 means unknown.
     void SetDesktopSize(int width, int height);
+    // The desktop's size as set, or as SDL gives it before the first video mode; false when it
+    // is unknown (both 0).
+    bool DesktopSize(int& width, int& height);
 
     // True when the game draws straight into the window, so that showing the frame is SDL's
     // plain window update.
@@ -87,6 +90,8 @@ private:
     int ShownWidthAt(double scale) const;
     int ShownHeightAt(double scale) const;
     bool FitsTheDesktop(double scale) const;
+    // Reads the desktop's size from SDL unless it is known already.
+    void KnowTheDesktop();
     // Sets the window's scale and size for the frame (a window, not full screen): the scale
     // asked for, or the largest step below it that fits the desktop.
     void ChooseWindowSize(double requestedScale);

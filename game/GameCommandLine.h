@@ -37,6 +37,9 @@ public:
     bool GetFullScreen() const { return fullScreenOption; }
     // Whether --window was given: a window for this run, a remembered full screen left as it is.
     bool GetWindow() const { return windowOption; }
+    // Whether --scale, --fullscreen or --window was given: the display is the command line's
+    // choice for this run.
+    bool ChoosesDisplay() const { return scaleOption > 0 || fullScreenOption || windowOption; }
     // Whether --mute was given.
     bool GetMute() const { return muteOption; }
     const DataFolder& GetDataFolder() const { return dataFolder; }

@@ -16,4 +16,7 @@ public:
     static std::string DefaultPath() { return Settings::DefaultPath(FolderName); }
     // The settings kept in the file at `path`, headed as the game writes them; not loaded yet.
     static std::unique_ptr<Settings> Make(const std::string& path = DefaultPath());
+    // Whether the settings hold a choice of display: a `scale` or a `fullscreen` line (the lines
+    // the game writes once the player has chosen a window size or full screen), whatever value.
+    static bool HoldsDisplayChoice(const Settings& settings);
 };

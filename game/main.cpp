@@ -35,6 +35,10 @@ int main(int argc, char* argv[]) {
             game.SetDisplay(scale, false);
         else if (commandLine.GetScale() > 0 || commandLine.GetFullScreen())
             game.ChooseDisplay(scale, commandLine.GetFullScreen() || game.IsFullScreen());
+        // The first start, with no display chosen anywhere: on a desktop where no window larger
+        // than the frame fits, full screen, remembered as the player's choice (F11 takes it back).
+        if (!commandLine.ChoosesDisplay() && !GameSettings::HoldsDisplayChoice(game.GetSettings()))
+            game.PreferFullScreenOnASmallDesktop([&game] { game.ChooseDisplay(game.GetDisplayScale(), true); });
         if (commandLine.GetMute())
             game.SetMuted(true);
         // Without a window, surfaces and key table there is nothing to run; Start has said why.

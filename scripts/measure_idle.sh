@@ -46,7 +46,8 @@ count_of() {  # the 64-bit count in the counter file
 }
 
 display=":$((200 + RANDOM % 300))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# At least 960 rows: on a smaller screen the game's first start opens in full screen.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY="$display"

@@ -23,7 +23,8 @@ export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
 printf 'pebblehopper\n2431\nskyward\n1870\nbeakster\n1204\nnovice\n356\n' > "$work/assets/high_scores.txt"
 
 display=":$((200 + RANDOM % 500))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# At least 960 rows: on a smaller screen the game's first start opens in full screen.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 game=""
 cleanup() {
@@ -91,7 +92,7 @@ cmake --build "$build" --target trundle_tests -j"$(nproc)" >/dev/null
 frames="$work/frames"
 mkdir -p "$frames"
 (cd "$build" && SDL_VIDEODRIVER=dummy TRUNDLE_SCREENSHOTS="$frames" \
-    ./trundle_tests --gtest_filter='PadAlone.*:OptionsScreen.*' >/dev/null)
+    ./trundle_tests --gtest_filter='PadOrKeyboard/WholeRoundAlone.*:OptionsScreen.*' >/dev/null)
 for name in options options-pad menu-pad pause-pad name-picker-pad game-over-pad high-scores-pad; do
     convert "$frames/$name.bmp" -strip "PNG24:$out/$name.png"
 done

@@ -31,6 +31,8 @@ public:
     void OnKey(int key) override;
     bool Step() override;
     bool IsPlayback() const override { return true; }
+    // The table's row the playback was started from (0 to 9), -1 for none.
+    int TableRow() const { return player.GetTableRow(); }
 
 protected:
     // The replay's, the game in play (if any) no longer recorded.

@@ -239,3 +239,38 @@ TEST(GameCommandLine, TheScaleIsAWholeFactorOrASizeBetweenFromOneToFour) {
     EXPECT_NE(usage.find("\n  --scale N "), std::string::npos) << usage;
     EXPECT_NE(usage.find("1.5"), std::string::npos) << "the usage shows a size between\n" << usage;
 }
+
+// Only --scale, --fullscreen and --window choose the display; a start without them takes the
+// settings' choice, or on a first start the small desktop's.
+TEST(GameCommandLine, TheDisplayIsChosenByScaleFullScreenOrWindowAlone) {
+    WorkFolder work;
+    fs::create_directories(work.Path() + "/build");
+    fs::create_directories(work.Path() + "/assets");
+    struct Case {
+        std::vector<std::string> arguments;
+        bool choosesDisplay;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--mute"}, false},
+        {{"--scores", "mine.txt"}, false},
+        {{"--scale", "1"}, true},
+        {{"--scale=1.5"}, true},
+        {{"--fullscreen"}, true},
+        {{"--window"}, true},
+        {{"--window", "--mute"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::vector<const char*> argv{"trundlebeak"};
+        for (const std::string& argument : c.arguments)
+            argv.push_back(argument.c_str());
+        DataFolder::Surroundings surroundings;
+        surroundings.programFolder = work.Path() + "/build";
+        std::ostringstream out;
+        std::ostringstream err;
+        GameCommandLine commandLine;
+        ASSERT_TRUE(commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err)) << err.str();
+        EXPECT_EQ(commandLine.ChoosesDisplay(), c.choosesDisplay);
+    }
+}

@@ -1,9 +1,10 @@
-// The options screen and the pad alone everywhere: a whole round played through the real main loop with pushed pad events, the options written to the settings file and honoured by a new start.
+// The options screen, and a whole round with the pad alone or the keyboard alone through the real main loop with pushed events, the options written to the settings file and honoured by a new start.
 #include "GameTestSupport.h"
 #include "engine/FrameChecksum.h"
 #include "engine/Settings.h"
 #include "engine/WindowScale.h"
 #include "game/screens/OptionsPanel.h"
+#include "game/screens/PlaybackScreen.h"
 #include "../support/PadEvents.h"
 #include "../support/WorkFolder.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,8 @@ public:
     // With TRUNDLE_SCREENSHOTS naming a folder, the frame shown is saved there as `name`.bmp
     // (scripts/screenshots.sh makes the pictures of docs/screenshots/ from them).
     void Shot(const std::string& name) {
+        if (!shots)
+            return;
         Add("shot " + name, [name](ScriptedGame& game) {
             const char* folder = std::getenv("TRUNDLE_SCREENSHOTS");
             if (folder != nullptr && *folder != '\0')
@@ -86,6 +90,7 @@ public:
         game.RunScript();
     }
     bool Finished() const { return at >= steps.size(); }
+    bool shots = true;  // whether Shot saves frames at all
     std::string Current() const { return at < steps.size() ? steps[at].name : "done"; }
 
 private:
@@ -105,11 +110,129 @@ const OptionsPanel* Options(ScriptedGame& game) {
 
 }  // namespace
 
-// Options from the menu's Back button, a pause left for the menu, a name picked and saved, the
-// table's second row watched with pause, a game left without saving, sound off and on, full
-// screen on and off, a volume changed: all with the pad alone, and the settings file says so.
-TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
+namespace {
+
+// What the player does in a whole round, each done by the pad's buttons or by keys.
+enum class Act {
+    OpenOptions, Up, Down, Left, Confirm, Back, SwitchFullScreen, Play, Pause, PauseToMenu, HoldRight, LetGo,
+    PickName, SaveToTable, WatchSecondRow, LeaveUnsaved, Quit
+};
+
+void ByPad(Steps& s, Act act) {
     using Button = GamePads::Button;
+    switch (act) {
+    case Act::OpenOptions: s.Tap(Button::Back); break;
+    case Act::Up: s.Hat(SDL_HAT_UP); break;
+    case Act::Down: s.Hat(SDL_HAT_DOWN); break;
+    case Act::Left: s.Hat(SDL_HAT_LEFT); break;
+    case Act::Confirm: s.Tap(Button::A); break;
+    case Act::Back: s.Tap(Button::B); break;
+    case Act::SwitchFullScreen: s.Tap(Button::A); break;  // on the options' full screen row
+    case Act::Play: s.Tap(Button::A); break;
+    case Act::Pause: s.Tap(Button::Start); break;
+    case Act::PauseToMenu: s.Tap(Button::Y); break;
+    case Act::HoldRight:
+        s.Add("hold right", [](ScriptedGame&) {
+            PushPadHat(SDL_HAT_RIGHT);
+            return true;
+        });
+        break;
+    case Act::LetGo:
+        s.Add("let go", [](ScriptedGame&) {
+            PushPadHat(SDL_HAT_CENTERED);
+            return true;
+        });
+        break;
+    case Act::PickName:
+        s.Tap(Button::X);
+        s.Expect("X edits the name", [](ScriptedGame& g) { return g.NameBox()->IsEditing(); });
+        s.Tap(Button::X);     // removes the last letter: "trun"
+        s.Hat(SDL_HAT_DOWN);  // b
+        s.Hat(SDL_HAT_DOWN);  // c
+        s.Hat(SDL_HAT_UP);    // b
+        s.Tap(Button::A);
+        s.Tap(Button::A);
+        s.Shot("name-picker-pad");
+        s.Tap(Button::Start);
+        s.Shot("game-over-pad");
+        break;
+    case Act::SaveToTable: s.Tap(Button::Y); break;
+    case Act::WatchSecondRow:
+        s.Hat(SDL_HAT_DOWN);
+        s.Hat(SDL_HAT_DOWN);
+        s.Shot("high-scores-pad");
+        s.Tap(Button::X);
+        break;
+    case Act::LeaveUnsaved: s.Tap(Button::Back); break;
+    case Act::Quit: s.Tap(Button::B); break;  // as Esc does
+    }
+}
+
+void ByKeyboard(Steps& s, Act act) {
+    switch (act) {
+    case Act::OpenOptions: s.Key(Key::O); break;
+    case Act::Up: s.Key(Key::Up); break;
+    case Act::Down: s.Key(Key::Down); break;
+    case Act::Left: s.Key(Key::Left); break;
+    case Act::Confirm: s.Key(Key::Enter); break;
+    case Act::Back: s.Key(Key::Escape); break;
+    case Act::SwitchFullScreen: s.Key(Key::F11); break;
+    case Act::Play: s.Key(Key::Enter); break;
+    case Act::Pause: s.Key(Key::P); break;
+    case Act::PauseToMenu: s.Key(Key::M); break;
+    case Act::HoldRight:
+        s.Add("hold right", [](ScriptedGame&) {
+            PushKey(Key::Right, true);
+            return true;
+        });
+        break;
+    case Act::LetGo:
+        s.Add("let go", [](ScriptedGame&) {
+            PushKey(Key::Right, false);
+            return true;
+        });
+        break;
+    case Act::PickName:
+        s.Key(Key::C);
+        s.Expect("c edits the name", [](ScriptedGame& g) { return g.NameBox()->IsEditing(); });
+        s.Key(Key::Backspace);  // "trun"
+        s.Key(Key::ForCharacter('b'));
+        s.Key(Key::ForCharacter('b'));
+        s.Key(Key::Enter);
+        break;
+    case Act::SaveToTable: s.Key(Key::H); break;
+    case Act::WatchSecondRow: s.Key(Key::Digit0 + 2); break;
+    case Act::LeaveUnsaved: s.Key(Key::M); break;
+    case Act::Quit: s.Key(Key::Q); break;
+    }
+}
+
+struct Device {
+    const char* name;
+    bool pad;
+    void (*act)(Steps&, Act);
+};
+
+// A device in test messages, by its name.
+void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name;
+}
+
+// The device's name for the test's name.
+std::string DeviceName(const testing::TestParamInfo<Device>& info) {
+    return info.param.name;
+}
+
+class WholeRoundAlone : public testing::TestWithParam<Device> {};
+
+}  // namespace
+
+// Options opened from the menu, a volume changed, sound off and on, full screen on and off, a game
+// paused and left for the menu, a name picked and saved, the table's second row watched with a
+// pause, a game left at game over without saving: all with one device alone, every step checked by
+// what the game shows and keeps, and the settings file and the table say so at the end.
+TEST_P(WholeRoundAlone, FromTheOptionsToTheTable) {
+    const Device device = GetParam();
     WorkFolder folder;
     folder.CopyAllAssets();
     folder.WriteFile("settings", "# mine\nunknown.line=kept\n");
@@ -120,94 +243,77 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
     ASSERT_EQ(game.StartHeadless(), 0);
 
     Steps s;
-    s.Tap(Button::Back);
-    s.Expect("Back opens the options", [](ScriptedGame& g) { return Options(g) != nullptr && g.GetState() == Menu; });
-    s.Hat(SDL_HAT_LEFT);  // music volume one down
+    s.shots = device.pad;  // the pad's frames are pictures of docs/screenshots/
+    auto act = [&s, &device](Act what) { device.act(s, what); };
+    act(Act::OpenOptions);
+    s.Expect("the options open", [](ScriptedGame& g) { return Options(g) != nullptr && g.GetState() == Menu; });
+    act(Act::Left);  // music volume one down
     s.Expect("the music is one down", [](ScriptedGame& g) { return g.GetMusicVolume() == 9; });
+    s.Expect("the hints of the device in hand", [&device](ScriptedGame& g) { return g.IsPadInHand() == device.pad; });
     s.Shot("options-pad");
-    s.Hat(SDL_HAT_DOWN);
-    s.Hat(SDL_HAT_DOWN);
-    s.Tap(Button::A);  // sound off
+    act(Act::Down);
+    act(Act::Down);
+    act(Act::Confirm);  // sound off
     s.Expect("the sound is off", [](ScriptedGame& g) { return g.IsMuted(); });
-    s.Hat(SDL_HAT_DOWN);
-    s.Hat(SDL_HAT_DOWN);
-    s.Tap(Button::A);  // full screen
+    act(Act::Down);
+    act(Act::Down);
+    act(Act::SwitchFullScreen);
     s.Expect("full screen is on", [](ScriptedGame& g) { return g.IsFullScreen(); });
-    s.Tap(Button::A);
+    s.Expect("and kept", [&folder](ScriptedGame&) { return folder.ReadFile("settings").find("fullscreen=on\n") != std::string::npos; });
+    act(Act::SwitchFullScreen);
     s.Expect("full screen is off", [](ScriptedGame& g) { return !g.IsFullScreen(); });
-    s.Hat(SDL_HAT_UP);
-    s.Hat(SDL_HAT_UP);
-    s.Tap(Button::A);  // sound on again
+    act(Act::Up);
+    act(Act::Up);
+    act(Act::Confirm);  // sound on again
     s.Expect("the sound is on", [](ScriptedGame& g) { return !g.IsMuted(); });
-    s.Tap(Button::B);
-    s.Expect("B goes back to the menu", [](ScriptedGame& g) { return Options(g) == nullptr && g.GetState() == Menu; });
+    act(Act::Back);
+    s.Expect("back to the menu", [](ScriptedGame& g) { return Options(g) == nullptr && g.GetState() == Menu; });
     s.Shot("menu-pad");
 
     // A game paused and left for the menu.
-    s.Tap(Button::A);
-    s.Expect("A plays", [](ScriptedGame& g) { return g.GetState() == Playing; });
-    s.Tap(Button::Start);
-    s.Expect("Start pauses", [](ScriptedGame& g) { return g.GetState() == Paused; });
+    act(Act::Play);
+    s.Expect("a game in play", [](ScriptedGame& g) { return g.GetState() == Playing; });
+    act(Act::Pause);
+    s.Expect("paused", [](ScriptedGame& g) { return g.GetState() == Paused; });
     s.Shot("pause-pad");
-    s.Tap(Button::Y);
-    s.Expect("Y leaves the pause for the menu", [](ScriptedGame& g) { return g.GetState() == Menu; });
+    act(Act::PauseToMenu);
+    s.Expect("the pause left for the menu", [](ScriptedGame& g) { return g.GetState() == Menu; });
 
     // Two games saved, the first with a name picked.
     for (int round = 0; round < 2; ++round) {
-        s.Tap(Button::A);
-        s.Add("hold right", [](ScriptedGame&) {
-            PushPadHat(SDL_HAT_RIGHT);
-            return true;
-        });
+        act(Act::Play);
+        act(Act::HoldRight);
         s.WaitFor("game over", [](ScriptedGame& g) { return g.GetState() == GameOver; });
-        s.Add("let go", [](ScriptedGame&) {
-            PushPadHat(SDL_HAT_CENTERED);
-            return true;
-        });
+        act(Act::LetGo);
         if (round == 0) {
-            s.Tap(Button::X);
-            s.Expect("X edits the name", [](ScriptedGame& g) { return g.NameBox()->IsEditing(); });
-            s.Tap(Button::X);  // removes the last letter: "trun"
-            s.Hat(SDL_HAT_DOWN);  // b
-            s.Hat(SDL_HAT_DOWN);  // c
-            s.Hat(SDL_HAT_UP);    // b
-            s.Tap(Button::A);
-            s.Tap(Button::A);
-            s.Shot("name-picker-pad");
-            s.Tap(Button::Start);
-            s.Shot("game-over-pad");
+            act(Act::PickName);
             s.Expect("the name picked", [](ScriptedGame& g) {
                 return !g.NameBox()->IsEditing() && std::string(g.NameBox()->GetText()) == "trunbb";
             });
         }
-        s.Tap(Button::Y);
-        s.Expect("Y saves and shows the table", [](ScriptedGame& g) { return g.GetState() == HighScores; });
+        act(Act::SaveToTable);
+        s.Expect("saved, and the table shown", [](ScriptedGame& g) { return g.GetState() == HighScores; });
     }
     // The second row's replay, paused and let go.
-    s.Hat(SDL_HAT_DOWN);
-    s.Hat(SDL_HAT_DOWN);
-    s.Shot("high-scores-pad");
-    s.Tap(Button::X);
-    s.Expect("X watches the chosen row", [](ScriptedGame& g) { return g.IsWatching(); });
-    s.Tap(Button::Start);
-    s.Expect("Start pauses the playback", [](ScriptedGame& g) { return g.IsWatching() && g.GetState() == Paused; });
-    s.Tap(Button::Start);
+    act(Act::WatchSecondRow);
+    s.Expect("the second row watched", [](ScriptedGame& g) {
+        const auto* playback = dynamic_cast<const PlaybackScreen*>(&g.Shown());
+        return g.IsWatching() && playback != nullptr && playback->TableRow() == 1;
+    });
+    act(Act::Pause);
+    s.Expect("the playback paused", [](ScriptedGame& g) { return g.IsWatching() && g.GetState() == Paused; });
+    act(Act::Pause);
     s.WaitFor("the playback ends", [](ScriptedGame& g) { return !g.IsWatching() && g.GetState() == HighScores; });
 
     // A game left at game over without saving.
-    s.Tap(Button::A);
-    s.Add("hold right", [](ScriptedGame&) {
-        PushPadHat(SDL_HAT_RIGHT);
-        return true;
-    });
+    act(Act::Play);
+    act(Act::HoldRight);
     s.WaitFor("game over", [](ScriptedGame& g) { return g.GetState() == GameOver; });
-    s.Add("let go", [](ScriptedGame&) {
-        PushPadHat(SDL_HAT_CENTERED);
-        return true;
-    });
-    s.Tap(Button::Back);
-    s.Expect("Back leaves game over for the menu", [](ScriptedGame& g) { return g.GetState() == Menu; });
-    s.Tap(Button::B);  // B quits from the menu, as Esc does
+    act(Act::LetGo);
+    act(Act::LeaveUnsaved);
+    s.Expect("game over left for the menu", [](ScriptedGame& g) { return g.GetState() == Menu; });
+    s.Expect("still the device in hand", [&device](ScriptedGame& g) { return g.IsPadInHand() == device.pad; });
+    act(Act::Quit);
 
     s.Run(game);
     EXPECT_TRUE(s.Finished()) << "stopped at: " << s.Current();
@@ -225,6 +331,9 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
     EXPECT_NE(settings.find("fullscreen=off\n"), std::string::npos) << settings;
     game.Shutdown();
 }
+
+INSTANTIATE_TEST_SUITE_P(PadOrKeyboard, WholeRoundAlone,
+                         testing::Values(Device{"pad", true, ByPad}, Device{"keyboard", false, ByKeyboard}), DeviceName);
 
 // The keyboard alone: o opens the options, a key is chosen for the pause, a clash and a key of
 // the game's own are refused with the reason shown, the effects volume goes down; every change

@@ -614,3 +614,59 @@ TEST(ProgramDisplay, AFullScreenTheScreenCannotShowNeverLocksTheGameOut) {
         EXPECT_EQ(folder.ReadFile("config/trundlebeak/settings"), c.settings);
     }
 }
+
+// A first start, with no display chosen in the settings file or on the command line, on a screen
+// less than 1.5 times the frame's height (960 rows) opens in full screen, says so once and
+// remembers it; on a larger screen, or with a window chosen, it is the 450 x 640 window and
+// nothing is said or written.
+TEST(ProgramDisplay, AFirstStartOnASmallScreenOpensInFullScreenAndRemembersIt) {
+    const std::string notice = "the game opens in full screen";
+    struct Case {
+        const char* what;
+        const char* screen;
+        int screenWidth, screenHeight;
+        std::vector<std::string> options;
+        const char* settings;  // before the run; "" for no file
+        bool fullScreen;       // else the 450 x 640 window, and the file as it was
+    };
+    const Case cases[] = {
+        {"a first start on 1280 x 800", "1280x800x24", 1280, 800, {}, "", true},
+        {"a first start on 1920 x 1080", "1920x1080x24", 1920, 1080, {}, "", false},
+        {"--window on 1280 x 800", "1280x800x24", 1280, 800, {"--window"}, "", false},
+        {"a window remembered on 1280 x 800", "1280x800x24", 1280, 800, {}, "sound=on\nscale=1\n", false},
+        {"full screen left on 1280 x 800", "1280x800x24", 1280, 800, {}, "fullscreen=off\n", false},
+    };
+    for (const Case& c : cases) {
+        XvfbDisplay display(c.screen);
+        ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
+        for (const std::vector<std::string>& library : SdlLibraries()) {
+            SCOPED_TRACE(std::string(c.what) + (library.empty() ? ", SDL 1.2" : ", " + library[0]));
+            WorkFolder folder;
+            folder.CopyAllAssets();
+            folder.WriteFile("lsan.supp", "leak:libX11.so\nleak:libSDL2\nleak:libdbus-1.so\nleak:libasan.so\n");  // under sdl12-compat: SDL 2, its D-Bus connection and what that holds
+            setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+            if (c.settings[0] != '\0')
+                folder.WriteFile("config/trundlebeak/settings", c.settings);
+            Program program(display, folder, c.options, library);
+            ASSERT_FALSE(program.window.empty()) << folder.ReadFile("out.txt");
+            if (c.fullScreen)
+                EXPECT_TRUE(program.WaitForGeometry(c.screenWidth, c.screenHeight)) << folder.ReadFile("out.txt");
+            else
+                EXPECT_TRUE(program.WaitForGeometry(450, 640)) << folder.ReadFile("out.txt");
+            program.Key("q");
+            EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0) << folder.ReadFile("out.txt");
+            program.guard.pid = -1;
+            const std::string out = folder.ReadFile("out.txt");
+            const size_t at = out.find(notice);
+            EXPECT_EQ(at != std::string::npos, c.fullScreen) << out;
+            if (at != std::string::npos) {
+                EXPECT_EQ(out.find(notice, at + 1), std::string::npos) << "said once\n" << out;
+            }
+            const std::string after = "\n" + folder.ReadFile("config/trundlebeak/settings");
+            if (c.fullScreen)
+                EXPECT_NE(after.find("\nfullscreen=on\n"), std::string::npos) << after;
+            else
+                EXPECT_EQ(after, "\n" + std::string(c.settings)) << "the file as it was";
+        }
+    }
+}

@@ -11,8 +11,9 @@
 // ImageMagick's import.
 class XvfbDisplay {
 public:
-    // `screen` is Xvfb's screen: width x height x depth.
-    explicit XvfbDisplay(const std::string& screen = "1024x768x24");
+    // `screen` is Xvfb's screen: width x height x depth. The default is at least 960 rows high,
+    // so that the game's first start opens its window, not full screen (BaseEngine's small desktop).
+    explicit XvfbDisplay(const std::string& screen = "1280x1024x24");
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
