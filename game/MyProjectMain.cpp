@@ -3,7 +3,7 @@
 
 #include "engine/GameKeys.h"
 #include "game/GameFiles.h"
-#include "game/InputBindings.h"
+#include "game/GameSoundPlayer.h"
 #include "game/screens/PlaybackScreen.h"
 
 #include <cstdio>
@@ -22,7 +22,6 @@ MyProjectMain::MyProjectMain()
       seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }) {
     // Until told otherwise (SetDataFolder), the game plays from assets/ below the working folder.
     SetDataFolder(GameFiles::WorkingFolder());
-    InputBindings::Apply(Input(), padOrder, nullptr);
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -43,8 +42,28 @@ void MyProjectMain::StartOver() {
     score = 0;
     level = 1;
     std::snprintf(playerName, sizeof playerName, "%s", "trund");
-    SetMuted(mutedAtStart);
+    choices.SetMuted(choices.MutedAtStart());
     ChangeState(GameState::Menu);  // a fresh score table, the menu's background and music
+}
+
+void MyProjectMain::SetSoundOutput(std::unique_ptr<SoundOutput> output) {
+    sound = output ? std::move(output) : std::make_unique<SoundOutput>();
+    choices.HearOn(*sound);
+    current->PlayOn(*sound);
+}
+
+void MyProjectMain::OpenSound() {
+    auto soundPlayer = std::make_unique<GameSoundPlayer>(GetDataFolder());
+    soundPlayer->Open();  // a player that could not open plays nothing; it has said why
+    SetSoundOutput(std::move(soundPlayer));
+}
+
+void MyProjectMain::OnFullScreenSwitch() {
+    choices.SwitchFullScreen();
+}
+
+void MyProjectMain::OnWindowOpened() {
+    choices.WindowOpened();
 }
 
 void MyProjectMain::DestroyObjects() {

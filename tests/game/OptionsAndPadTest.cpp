@@ -114,7 +114,7 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
     folder.CopyAllAssets();
     folder.WriteFile("settings", "# mine\nunknown.line=kept\n");
     ScriptedGame game(424242u);
-    game.UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+    game.Choices().UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
     game.passLimit = 60000;
     game.AssumeDesktopSize(1920, 1080);
     ASSERT_EQ(game.StartHeadless(), 0);
@@ -123,12 +123,12 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
     s.Tap(Button::Back);
     s.Expect("Back opens the options", [](ScriptedGame& g) { return Options(g) != nullptr && g.GetState() == Menu; });
     s.Hat(SDL_HAT_LEFT);  // music volume one down
-    s.Expect("the music is one down", [](ScriptedGame& g) { return g.GetMusicVolume() == 9; });
+    s.Expect("the music is one down", [](ScriptedGame& g) { return g.Choices().GetMusicVolume() == 9; });
     s.Shot("options-pad");
     s.Hat(SDL_HAT_DOWN);
     s.Hat(SDL_HAT_DOWN);
     s.Tap(Button::A);  // sound off
-    s.Expect("the sound is off", [](ScriptedGame& g) { return g.IsMuted(); });
+    s.Expect("the sound is off", [](ScriptedGame& g) { return g.Choices().IsMuted(); });
     s.Hat(SDL_HAT_DOWN);
     s.Hat(SDL_HAT_DOWN);
     s.Tap(Button::A);  // full screen
@@ -138,7 +138,7 @@ TEST(PadAlone, AWholeRoundFromOptionsToTheTableWithoutAKey) {
     s.Hat(SDL_HAT_UP);
     s.Hat(SDL_HAT_UP);
     s.Tap(Button::A);  // sound on again
-    s.Expect("the sound is on", [](ScriptedGame& g) { return !g.IsMuted(); });
+    s.Expect("the sound is on", [](ScriptedGame& g) { return !g.Choices().IsMuted(); });
     s.Tap(Button::B);
     s.Expect("B goes back to the menu", [](ScriptedGame& g) { return Options(g) == nullptr && g.GetState() == Menu; });
     s.Shot("menu-pad");
@@ -237,7 +237,7 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     double chosenScale = 0;
     {
         ScriptedGame game(5u);
-        game.UseSettings(std::make_unique<Settings>(path));
+        game.Choices().UseSettings(std::make_unique<Settings>(path));
         game.AssumeDesktopSize(1920, 1080);
         ASSERT_EQ(game.StartHeadless(), 0);
         const int pauseRow = 5 + 3;  // after the five value rows: left, right, super jump, pause
@@ -246,7 +246,7 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
         s.Expect("o opens the options", [](ScriptedGame& g) { return Options(g) != nullptr; });
         s.Key(Key::Down);
         s.Key(Key::Left);
-        s.Expect("effects one down", [](ScriptedGame& g) { return g.GetEffectsVolume() == 9; });
+        s.Expect("effects one down", [](ScriptedGame& g) { return g.Choices().GetEffectsVolume() == 9; });
         s.Key(Key::Down);
         s.Key(Key::Down);
         s.Key(Key::Right);  // window size
@@ -294,8 +294,8 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     EXPECT_NE(settings.find("scale=" + WindowScale::Text(chosenScale) + "\n"), std::string::npos) << settings;
 
     ScriptedGame again(5u);
-    again.UseSettings(std::make_unique<Settings>(path));
-    EXPECT_EQ(again.GetEffectsVolume(), 9);
+    again.Choices().UseSettings(std::make_unique<Settings>(path));
+    EXPECT_EQ(again.Choices().GetEffectsVolume(), 9);
     EXPECT_EQ(again.GetDisplayScale(), chosenScale);
     ASSERT_EQ(again.StartHeadless(), 0);
     Steps s;
@@ -316,7 +316,7 @@ TEST(OptionsScreen, ShowsTheSettingsFilesMistakesOnce) {
     folder.CopyAllAssets();
     folder.WriteFile("settings", "music-volume=loud\nkey.pause=h\n");
     ScriptedGame game(5u);
-    game.UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+    game.Choices().UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
     ASSERT_EQ(game.StartHeadless(), 0);
     Steps s;
     s.Key(Key::O);
