@@ -19,7 +19,8 @@ constexpr int DefaultFontSize = 14;  // points
 MyProjectMain::MyProjectMain()
     : BaseEngine(6),
       current(Screen::For(GameState::Menu, *this)),
-      seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }) {
+      seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }),
+      choices(*this, *sound, [this] { current->ShowSoundChoice(); }) {
     // Until told otherwise (SetDataFolder), the game plays from assets/ below the working folder.
     SetDataFolder(GameFiles::WorkingFolder());
 }

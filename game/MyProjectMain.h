@@ -128,8 +128,8 @@ private:
     std::vector<std::unique_ptr<Screen>> leftScreens;
     std::function<unsigned()> seedSource;
     std::unique_ptr<SoundOutput> sound = std::make_unique<SoundOutput>();  // never null
-    // Told each new sound output; shows a change of the mute choice on the current screen.
-    PlayerChoices choices {*this, *sound, [this] { current->ShowSoundChoice(); }};
+    // Told each new sound output; a change of the mute choice is shown on the current screen.
+    PlayerChoices choices;  // made by the constructor, which gives it the output and the screen
     ReplayRecorder recorder;             // the game in play, unless it is a playback
     // The scores of this run that the table's file could not take, shown in the table until the
     // program ends, and why the last of them was not saved.
