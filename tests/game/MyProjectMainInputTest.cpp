@@ -401,7 +401,7 @@ TEST(WholeGameWithChosenKeys, KeysFromTheSettingsFileSteerAndPauseAndSourcesAreC
     testing::internal::CaptureStderr();
     game.Choices().UseSettings(std::make_unique<Settings>(folder.SettingsPath()));
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("line \"key.right=q\" refused"), std::string::npos) << said;
+    EXPECT_NE(said.find(": line 3: \"key.right=q\" refused"), std::string::npos) << said;
     ASSERT_EQ(game.StartHeadless(), 0);
 
     struct Check {

@@ -309,20 +309,23 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     again.Shutdown();
 }
 
-// What the settings file held that could not be taken is shown the first time the options are
-// opened, every line of it, and not again.
+// What the settings file held that could not be taken (a refused value, a name the game does not
+// know) is shown the first time the options are opened, every line of it, and not again.
 TEST(OptionsScreen, ShowsTheSettingsFilesMistakesOnce) {
     WorkFolder folder;
     folder.CopyAllAssets();
-    folder.WriteFile("settings", "music-volume=loud\nkey.pause=h\n");
+    folder.WriteFile("settings", "music-volume=loud\nkey.pause=h\nKey.Left=up\n");
     ScriptedGame game(5u);
     game.Choices().UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
     ASSERT_EQ(game.StartHeadless(), 0);
     Steps s;
     s.Key(Key::O);
-    s.Expect("both mistakes shown", [](ScriptedGame& g) {
+    s.Expect("every mistake shown, by its line", [](ScriptedGame& g) {
         const std::string& message = Options(g)->Message();
-        return message.find("music-volume=loud") != std::string::npos && message.find("key.pause=h") != std::string::npos;
+        return message.find("line 1: music-volume=loud") != std::string::npos &&
+               message.find("line 2: \"key.pause=h\"") != std::string::npos &&
+               message.find("line 3: \"Key.Left=up\" is not a setting of this game (did you mean \"key.left\"?)") !=
+                   std::string::npos;
     });
     s.Key(Key::Escape);
     s.Key(Key::O);
