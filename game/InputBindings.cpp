@@ -190,7 +190,8 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
     std::map<int, const char*> taken;  // physical key -> the line that took it
     for (const KeyAction& action : KeyActions) {
         const int actionKey = action.key;
-        tellEarlierLines(action.setting, [actionKey](const std::string& other) { return WhyNotAKey(other, actionKey); });
+        tellEarlierLines(action.setting,
+                         [actionKey](const std::string& other) { return WhyNotAKey(other, actionKey); });
         const std::string value = settings->Get(action.setting, "");
         if (value.empty())
             continue;

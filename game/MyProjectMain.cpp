@@ -1,4 +1,4 @@
-// The game's shell: the current screen, the one change of state, and the engine's hooks handed to the screen.
+// The game's shell: the current screen, the one change of state, the engine's hooks handed on, the sound output.
 #include "game/MyProjectMain.h"
 
 #include "engine/GameKeys.h"

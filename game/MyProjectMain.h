@@ -27,7 +27,8 @@
 // current screen and what outlives a screen: the game clock, the score and level of the current
 // (or last) game, the offered name, the score table of the screen shown, the sound output, the
 // player's choices (PlayerChoices: the settings file, sound on/off, volumes, window, keys), the
-// recording of the game in play and the outcome of the last playback. The rules of play are the play field's (game/PlayField.h).
+// recording of the game in play and the outcome of the last playback. The rules of play are the
+// play field's (game/PlayField.h).
 class MyProjectMain : public BaseEngine {
 public:
     static constexpr const char* IconName = "icon.png";  // the window icon, in the data folder

@@ -82,7 +82,8 @@ std::string MeantFor(const std::string& name, const std::vector<std::string>& kn
 
 // A volume as the settings file writes it: 0 to 10 in plain digits; nothing for anything else.
 std::optional<int> VolumeOf(const std::string& value) {
-    const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
     const int volume = digits ? std::stoi(value) : -1;
     if (volume < 0 || volume > SoundOutput::FullVolume)
         return std::nullopt;
@@ -129,7 +130,7 @@ int PlayerChoices::ReadVolume(const char* key) {
 }
 
 std::vector<std::string> PlayerChoices::KnownSettings() {
-    std::vector<std::string> names = {SoundSetting,      ScaleSetting,         FullScreenSetting,
+    std::vector<std::string> names = {SoundSetting,           ScaleSetting,       FullScreenSetting,
                                       SharpFullScreenSetting, MusicVolumeSetting, EffectsVolumeSetting};
     for (std::string& name : InputBindings::SettingNames())
         names.push_back(std::move(name));
