@@ -114,21 +114,23 @@ Settings::FileState Settings::ReadLines(const std::string& file, std::vector<Lin
     return state;
 }
 
-Settings::FileState Settings::Read(const std::string& file, std::map<std::string, std::string>& found,
-                                   std::string& reason) {
-    found.clear();
-    std::vector<Line> lines;
-    const FileState state = ReadLines(file, lines, reason);
-    // A line that is not a setting is passed over; the others still count.
-    for (const Line& line : lines)
-        if (!line.key.empty())
-            found[line.key] = line.value;
-    return state;
-}
-
 Settings::FileState Settings::Load() {
     std::string reason;
-    const FileState state = Read(path, values, reason);
+    std::vector<Line> lines;
+    const FileState state = ReadLines(path, lines, reason);
+    values.clear();
+    entries.clear();
+    lineOfKey.clear();
+    // A line that is not a setting is passed over; the others still count.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.key.empty())
+            continue;
+        values[line.key] = line.value;
+        const int number = static_cast<int>(i) + 1;
+        entries.push_back({number, line.key, line.value});
+        lineOfKey[line.key] = number;
+    }
     if (state == FileState::Unreadable) {
         std::fprintf(stderr, "Settings file %s cannot be read (%s): using the defaults\n", path.c_str(), reason.c_str());
     } else if (state == FileState::Damaged && values.empty() && reason.rfind("larger than", 0) == 0) {
@@ -147,10 +149,16 @@ std::string Settings::Get(const std::string& key, const std::string& fallback) c
     return found != values.end() ? found->second : fallback;
 }
 
+int Settings::LineOf(const std::string& key) const {
+    const auto found = lineOfKey.find(key);
+    return found != lineOfKey.end() ? found->second : 0;
+}
+
 bool Settings::Set(const std::string& key, const std::string& value) {
     if (!ValidKey(key) || !ValidValue(value))
         return false;
     values[key] = value;
+    lineOfKey.erase(key);
     changed.insert(key);
     return true;
 }

@@ -58,6 +58,20 @@ public:
 
     const std::string& Path() const { return path; }
 
+    // A key=value line of the file as Load read it; `number` counts the file's lines from 1.
+    struct Entry {
+        int number = 0;
+        std::string key;
+        std::string value;
+    };
+    // Every key=value line Load read, in the file's order: a key may have several (the last
+    // gives its value). Damaged lines, blank lines and comments are left out. Set and Save
+    // change nothing here.
+    const std::vector<Entry>& Lines() const { return entries; }
+    // The number of the line Load read the key's value from (its last); 0 when the file gave
+    // it none or it was Set since.
+    int LineOf(const std::string& key) const;
+
 private:
     // One line of the file as it was read.
     struct Line {
@@ -69,9 +83,6 @@ private:
     // valid key=value (`lines` still holds every line) or the file is larger than MaxFileSize
     // (`lines` empty); `reason` says what was wrong for Unreadable and Damaged.
     static FileState ReadLines(const std::string& file, std::vector<Line>& lines, std::string& reason);
-    // Reads and parses the file at `file`; `reason` says what was wrong for Unreadable and Damaged.
-    static FileState Read(const std::string& file, std::map<std::string, std::string>& found,
-                          std::string& reason);
     static bool ValidKey(const std::string& key);
     static bool ValidValue(const std::string& value);
     bool SaveFailed(const std::string& reason);
@@ -80,5 +91,7 @@ private:
     std::string heading;
     std::map<std::string, std::string> values;  // what Load read, with this run's changes
     std::set<std::string> changed;              // keys Set since the last Save
+    std::vector<Entry> entries;                 // see Lines
+    std::map<std::string, int> lineOfKey;       // see LineOf
     bool saveFailureReported = false;
 };

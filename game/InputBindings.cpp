@@ -5,6 +5,7 @@
 #include "engine/KeyNames.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,13 @@ int ButtonNumberOf(const std::string& value) {
     return number;
 }
 
+// Why `value` cannot be a pad.* line's value on its own; "" when it can ("" is no choice).
+std::string WhyNotAButton(const std::string& value) {
+    if (!value.empty() && ButtonNumberOf(value) < 0)
+        return "a button number is 0 to " + std::to_string(MaxButton);
+    return "";
+}
+
 // Why the key cannot be bound to the action whose own key is `actionKey`; "" when it can.
 std::string WhyNot(int key, int actionKey) {
     if (key == actionKey)
@@ -71,6 +79,15 @@ std::string WhyNot(int key, int actionKey) {
     if (Key::CharacterOf(key) != '\0')
         return KeyNames::Of(key) + " is a letter or digit the game and its name box use";
     return "";
+}
+
+// Why `value` cannot be the key.* line's value of the action whose own key is `actionKey`, on
+// its own; "" when it can ("" is no choice).
+std::string WhyNotAKey(const std::string& value, int actionKey) {
+    if (value.empty())
+        return "";
+    const int key = KeyNames::Find(value);
+    return key < 0 ? "no key is named \"" + value + "\"" : WhyNot(key, actionKey);
 }
 
 // An action whose own key a binding took for another action, and that no binding gives, would
@@ -100,10 +117,32 @@ void KeepEveryActionPlayable(InputMap& input, const std::map<int, const char*>& 
 
 std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order order, const Settings* settings) {
     std::vector<std::string> refusals;
-    auto refuse = [&refusals, settings](const char* setting, const std::string& value, const std::string& why) {
-        refusals.push_back("Settings file " + settings->Path() + ": line \"" + setting + "=" + value +
+    // Tells the line numbered `number` (0: the value was not read from the file) as refused.
+    auto refuseLine = [&refusals, settings](int number, const std::string& setting, const std::string& value,
+                                            const std::string& why) {
+        const std::string where = number > 0 ? "line " + std::to_string(number) + ": " : "line ";
+        refusals.push_back("Settings file " + settings->Path() + ": " + where + "\"" + setting + "=" + value +
                            "\" refused (" + why + ")");
         std::fprintf(stderr, "%s\n", refusals.back().c_str());
+    };
+    // The line that gives `setting` its value, refused.
+    auto refuse = [&refuseLine, settings](const char* setting, const std::string& value, const std::string& why) {
+        refuseLine(settings->LineOf(setting), setting, value, why);
+    };
+    // Each earlier line of `setting` (which gives nothing: the last one wins) whose value
+    // `whyNot` refuses on its own, refused.
+    auto tellEarlierLines = [&refuseLine, settings](const char* setting,
+                                                    const std::function<std::string(const std::string&)>& whyNot) {
+        const int last = settings->LineOf(setting);
+        if (last == 0)
+            return;  // not read from the file, or chosen since: its lines are to be replaced
+        for (const Settings::Entry& line : settings->Lines()) {
+            if (line.key != setting || line.number == last)
+                continue;
+            const std::string why = whyNot(line.value);
+            if (!why.empty())
+                refuseLine(line.number, setting, line.value, why);
+        }
     };
 
     input.Clear();
@@ -128,11 +167,11 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
     for (const PadButton& button : buttons) {
         const int number = GamePads::ButtonNumber(button.button, order);
         const std::string value = settings != nullptr ? settings->Get(button.setting, "") : "";
+        if (settings != nullptr)
+            tellEarlierLines(button.setting, WhyNotAButton);
         const int given = ButtonNumberOf(value);
-        std::string why;
-        if (!value.empty() && given < 0)
-            why = "a button number is 0 to " + std::to_string(MaxButton);
-        else if (given >= 0 && buttonTaken.count(given) != 0)
+        std::string why = WhyNotAButton(value);
+        if (why.empty() && given >= 0 && buttonTaken.count(given) != 0)
             why = "button " + std::to_string(given) + " is already taken by " + buttonTaken[given];
         if (!why.empty())
             refuse(button.setting, value, why);
@@ -150,11 +189,14 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
         return refusals;
     std::map<int, const char*> taken;  // physical key -> the line that took it
     for (const KeyAction& action : KeyActions) {
+        const int actionKey = action.key;
+        tellEarlierLines(action.setting,
+                         [actionKey](const std::string& other) { return WhyNotAKey(other, actionKey); });
         const std::string value = settings->Get(action.setting, "");
         if (value.empty())
             continue;
         const int key = KeyNames::Find(value);
-        std::string why = key < 0 ? "no key is named \"" + value + "\"" : WhyNot(key, action.key);
+        std::string why = WhyNotAKey(value, action.key);
         if (why.empty() && taken.count(key) != 0)
             why = KeyNames::Of(key) + " is already taken by " + taken[key];
         if (!why.empty()) {
@@ -166,6 +208,15 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
     }
     KeepEveryActionPlayable(input, taken);
     return refusals;
+}
+
+std::vector<std::string> InputBindings::SettingNames() {
+    std::vector<std::string> names;
+    for (const PadButton& button : PadButtons())
+        names.emplace_back(button.setting);
+    for (const KeyAction& action : KeyActions)
+        names.emplace_back(action.setting);
+    return names;
 }
 
 std::vector<InputBindings::KeyChoice> InputBindings::KeyChoices() {

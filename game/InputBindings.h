@@ -26,8 +26,12 @@ class InputBindings {
 public:
     // Sets `input` to the game's pad mapping for buttons numbered in `order` and the default
     // keys, then takes what `settings` holds (nothing when null). Each line it cannot take is
-    // left at its default and told on standard error, naming the line; the messages are returned.
+    // left at its default and told on standard error, naming the line and its number; so is
+    // each earlier line of a setting given more than once (the last one is taken) whose value
+    // could never be taken. The messages are returned.
     static std::vector<std::string> Apply(InputMap& input, GamePads::Order order, const Settings* settings);
+    // The names of the settings lines above (pad.* and key.*).
+    static std::vector<std::string> SettingNames();
 
     // --- The choices the options screen offers, in the order it shows them ---
     // An action a key is chosen for: its settings line, its words, and the key it has by default.

@@ -1,9 +1,9 @@
-// The game's shell: the current screen, the one change of state, and the engine's hooks handed to the screen.
+// The game's shell: the current screen, the one change of state, the engine's hooks handed on, the sound output.
 #include "game/MyProjectMain.h"
 
 #include "engine/GameKeys.h"
 #include "game/GameFiles.h"
-#include "game/InputBindings.h"
+#include "game/GameSoundPlayer.h"
 #include "game/screens/PlaybackScreen.h"
 
 #include <cstdio>
@@ -19,10 +19,10 @@ constexpr int DefaultFontSize = 14;  // points
 MyProjectMain::MyProjectMain()
     : BaseEngine(6),
       current(Screen::For(GameState::Menu, *this)),
-      seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }) {
+      seedSource([] { return static_cast<unsigned>(std::time(nullptr)); }),
+      choices(*this, *sound, [this] { current->ShowSoundChoice(); }) {
     // Until told otherwise (SetDataFolder), the game plays from assets/ below the working folder.
     SetDataFolder(GameFiles::WorkingFolder());
-    InputBindings::Apply(Input(), padOrder, nullptr);
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -43,8 +43,28 @@ void MyProjectMain::StartOver() {
     score = 0;
     level = 1;
     std::snprintf(playerName, sizeof playerName, "%s", "trund");
-    SetMuted(mutedAtStart);
+    choices.SetMuted(choices.MutedAtStart());
     ChangeState(GameState::Menu);  // a fresh score table, the menu's background and music
+}
+
+void MyProjectMain::SetSoundOutput(std::unique_ptr<SoundOutput> output) {
+    sound = output ? std::move(output) : std::make_unique<SoundOutput>();
+    choices.HearOn(*sound);
+    current->PlayOn(*sound);
+}
+
+void MyProjectMain::OpenSound() {
+    auto soundPlayer = std::make_unique<GameSoundPlayer>(GetDataFolder());
+    soundPlayer->Open();  // a player that could not open plays nothing; it has said why
+    SetSoundOutput(std::move(soundPlayer));
+}
+
+void MyProjectMain::OnFullScreenSwitch() {
+    choices.SwitchFullScreen();
+}
+
+void MyProjectMain::OnWindowOpened() {
+    choices.WindowOpened();
 }
 
 void MyProjectMain::DestroyObjects() {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/BaseEngine.h"
-#include "engine/Settings.h"
 #include "game/GameState.h"
+#include "game/PlayerChoices.h"
 #include "game/PlayField.h"
 #include "game/Replay.h"
 #include "game/ReplayPlayer.h"
@@ -25,9 +25,10 @@
 // game over, the score table, a playback) is a class of its own in game/screens/, which owns
 // what it shows and does the work of the engine's hooks while it is shown; this class holds the
 // current screen and what outlives a screen: the game clock, the score and level of the current
-// (or last) game, the offered name, the score table of the screen shown, the sound output and
-// the player's choices (MyProjectMainSound.cpp), the recording of the game in play and the
-// outcome of the last playback. The rules of play are the play field's (game/PlayField.h).
+// (or last) game, the offered name, the score table of the screen shown, the sound output, the
+// player's choices (PlayerChoices: the settings file, sound on/off, volumes, window, keys), the
+// recording of the game in play and the outcome of the last playback. The rules of play are the
+// play field's (game/PlayField.h).
 class MyProjectMain : public BaseEngine {
 public:
     static constexpr const char* IconName = "icon.png";  // the window icon, in the data folder
@@ -45,10 +46,10 @@ public:
     bool OnPadButton(int button) override;
     void OnDeviceChanged() override;
     // F11's switch, merged with the presses that came while the last one was under way, and
-    // remembered like any display choice.
+    // remembered like any display choice (PlayerChoices::SwitchFullScreen).
     void OnFullScreenSwitch() override;
     // Takes the mute choice to start over with, and remembers a display choice made before
-    // Start once the window shows it.
+    // Start once the window shows it (PlayerChoices::WindowOpened).
     void OnWindowOpened() override;
     // Forgets the listed objects and frees the screen's.
     void DestroyObjects() override;
@@ -69,43 +70,16 @@ public:
     // seed source stay. For tools that play many games in one process.
     void StartOver();
 
-    // --- Sound and the player's choices (MyProjectMainSound.cpp) ---
+    // --- Sound and the player's choices ---
     // Where the game's sounds go: nowhere (a plain SoundOutput) until this is called; a null
-    // output means nowhere again. The output is told the mute choice and the current screen's
-    // music at once.
+    // output means nowhere again. The output is told the mute choice and the volumes, and the
+    // current screen's music, at once.
     void SetSoundOutput(std::unique_ptr<SoundOutput> output);
     // Opens the engine's SoundPlayer and makes it the sound output. Without an audio device or
     // with files missing the player has said so on standard error and plays what it can.
     void OpenSound();
-    // Remembers the sound on/off choice and the window's scale and full screen in this file from
-    // now on, and takes the choices it holds (sound on, scale 1 in a window, when it holds none
-    // or cannot be read), with the keys and pad buttons it sets (see InputBindings), and the
-    // music's and effects' volumes it holds (0 to 10; 10 when it holds none). Call it before
-    // Start for the window to open as the file says.
-    void UseSettings(std::unique_ptr<Settings> file);
-    // The player's choice of window (a scale of 1 to 4, whole or between, or full screen): taken
-    // at once, before or after Start, and remembered in the settings file when there is one once
-    // the window shows it (a choice made before Start, when Start has opened the window; full
-    // screen that the screen cannot show is never remembered).
-    void ChooseDisplay(double scale, bool fullScreen);
-    // Mutes or unmutes: for this run only, or (`remember`, the s key) also in the settings file.
-    void SetMuted(bool mute, bool remember = false);
-    bool IsMuted() const { return muted; }
-    // The music's and the effects' volumes, 0 to SoundOutput::FullVolume: heard at once and
-    // written to the settings file.
-    void SetVolumes(int music, int effects);
-    int GetMusicVolume() const { return musicVolume; }
-    int GetEffectsVolume() const { return effectsVolume; }
-    // Sets a line of the settings file (a key or a pad button, see InputBindings) and saves it;
-    // the keys and pad buttons then do what the file says at once. Without a settings file the
-    // choice holds for this run.
-    void ChooseSetting(const std::string& key, const std::string& value);
-    // The settings as this run holds them, never null.
-    const Settings& GetSettings() const { return *settings; }
-    GamePads::Order GetPadOrder() const { return padOrder; }
-    // What the settings file held that could not be taken, each line once: the first call after
-    // UseSettings returns them and later ones return nothing, so that they are shown once.
-    std::vector<std::string> TakeSettingsMistakes();
+    // The settings file, sound on/off, volumes, window, keys and pad buttons (PlayerChoices).
+    PlayerChoices& Choices() { return choices; }
 
     // --- Playbacks (game/screens/PlaybackScreen.h) ---
     // Plays `replay` back through the game loop on a screen of its own (PlaybackScreen says
@@ -155,17 +129,8 @@ private:
     std::vector<std::unique_ptr<Screen>> leftScreens;
     std::function<unsigned()> seedSource;
     std::unique_ptr<SoundOutput> sound = std::make_unique<SoundOutput>();  // never null
-    // Never null: without a file given by UseSettings, one of this run alone that is never saved.
-    std::unique_ptr<Settings> settings = std::make_unique<Settings>("");
-    bool settingsKept = false;  // `settings` is the player's file: changes are saved
-    std::vector<std::string> settingsMistakes;  // see TakeSettingsMistakes
-    GamePads::Order padOrder = GamePads::DetectOrder();
-    bool displayChoiceDue = false;        // ChooseDisplay before Start: remembered once the window opens
-    bool wantedFullScreenChoice = false;  // what that choice asked for
-    bool muted = false;
-    bool mutedAtStart = false;           // the mute choice when Start prepared the game
-    int musicVolume = SoundOutput::FullVolume;    // 0 to 10, from the settings file
-    int effectsVolume = SoundOutput::FullVolume;  // 0 to 10, from the settings file
+    // Told each new sound output; a change of the mute choice is shown on the current screen.
+    PlayerChoices choices;  // made by the constructor, which gives it the output and the screen
     ReplayRecorder recorder;             // the game in play, unless it is a playback
     // The scores of this run that the table's file could not take, shown in the table until the
     // program ends, and why the last of them was not saved.

@@ -66,13 +66,13 @@ int main(int argc, char* argv[]) {
     game->SetDataFolder(commandLine.GetDataFolder());
     // The page's canvas is the frame's size; full screen enlarges it on the browser's screen.
     game->AssumeDesktopSize(450, 640);
-    game->UseSettings(GameSettings::Make());
+    game->Choices().UseSettings(GameSettings::Make());
     if (commandLine.GetWindow())
         game->SetDisplay(1, false);  // for this run only
     else if (commandLine.GetFullScreen())
-        game->ChooseDisplay(1, true);
+        game->Choices().ChooseDisplay(1, true);
     if (commandLine.GetMute())
-        game->SetMuted(true);
+        game->Choices().SetMuted(true);
     const int started = game->Start("El Trundlebeak", 450, 640, nullptr, 16);
     if (started != 0)
         return started;

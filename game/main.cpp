@@ -29,18 +29,19 @@ int main(int argc, char* argv[]) {
         // The player's settings, then what the command line says for this run: --scale and
         // --fullscreen are the player's new choice, remembered once the window shows it;
         // --window and --mute are for this run only.
-        game.UseSettings(GameSettings::Make());
+        game.Choices().UseSettings(GameSettings::Make());
         const double scale = commandLine.GetScale() > 0 ? commandLine.GetScale() : game.GetDisplayScale();
         if (commandLine.GetWindow())
             game.SetDisplay(scale, false);
         else if (commandLine.GetScale() > 0 || commandLine.GetFullScreen())
-            game.ChooseDisplay(scale, commandLine.GetFullScreen() || game.IsFullScreen());
+            game.Choices().ChooseDisplay(scale, commandLine.GetFullScreen() || game.IsFullScreen());
         // The first start, with no display chosen anywhere: on a desktop where no window larger
         // than the frame fits, full screen, remembered as the player's choice (F11 takes it back).
-        if (!commandLine.ChoosesDisplay() && !GameSettings::HoldsDisplayChoice(game.GetSettings()))
-            game.PreferFullScreenOnASmallDesktop([&game] { game.ChooseDisplay(game.GetDisplayScale(), true); });
+        if (!commandLine.ChoosesDisplay() && !GameSettings::HoldsDisplayChoice(game.Choices().GetSettings()))
+            game.PreferFullScreenOnASmallDesktop(
+                [&game] { game.Choices().ChooseDisplay(game.GetDisplayScale(), true); });
         if (commandLine.GetMute())
-            game.SetMuted(true);
+            game.Choices().SetMuted(true);
         // Without a window, surfaces and key table there is nothing to run; Start has said why.
         const int started = game.Start("El Trundlebeak", 450, 640, nullptr, 16);
         if (started != 0)

@@ -48,7 +48,7 @@ void FieldScreen::PaintBackground() {
 
 void FieldScreen::StartSounds() {
     StopBuzz();
-    field->dashboard->SetSoundOff(game.IsMuted());
+    field->dashboard->SetSoundOff(game.Choices().IsMuted());
     Output().PlayMusic(Sound::MusicPlay);
 }
 
@@ -69,7 +69,7 @@ void FieldScreen::DrawTexts() {
 
 void FieldScreen::ShowSoundChoice() {
     if (field != nullptr)
-        field->dashboard->SetSoundOff(game.IsMuted());
+        field->dashboard->SetSoundOff(game.Choices().IsMuted());
     game.redrawPending = true;
 }
 

@@ -10,7 +10,7 @@ void MenuScreen::PaintBackground() {
 }
 
 void MenuScreen::DrawTexts() {
-    if (game.IsMuted())
+    if (game.Choices().IsMuted())
         soundOffMark.DrawTopRight(game, game.screenWidth, 0);
 }
 

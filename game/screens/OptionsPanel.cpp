@@ -23,8 +23,8 @@ std::string OnOff(bool on) {
 
 }  // namespace
 
-OptionsPanel::OptionsPanel(MyProjectMain& owner) : game(owner) {
-    const std::vector<std::string> mistakes = game.TakeSettingsMistakes();
+OptionsPanel::OptionsPanel(MyProjectMain& owner) : game(owner), choices(owner.Choices()) {
+    const std::vector<std::string> mistakes = choices.TakeSettingsMistakes();
     for (const std::string& mistake : mistakes)
         message += (message.empty() ? "" : " ") + mistake;
 }
@@ -103,7 +103,7 @@ bool OptionsPanel::OnPadNumber(int number) {
         return true;
     }
     GamePads::Button button = GamePads::Button::A;
-    if (waitingForKey && InputBindings::ButtonAt(number, game.GetPadOrder(), &game.GetSettings(), button) &&
+    if (waitingForKey && InputBindings::ButtonAt(number, choices.GetPadOrder(), &choices.GetSettings(), button) &&
         button == GamePads::Button::B) {
         waitingForKey = false;
         game.redrawPending = true;
@@ -117,13 +117,13 @@ void OptionsPanel::Change(int step) {
     message.clear();
     switch (KindOf(chosen, index)) {
     case Row::MusicVolume:
-        game.SetVolumes(game.GetMusicVolume() + step, game.GetEffectsVolume());
+        choices.SetVolumes(choices.GetMusicVolume() + step, choices.GetEffectsVolume());
         break;
     case Row::EffectsVolume:
-        game.SetVolumes(game.GetMusicVolume(), game.GetEffectsVolume() + step);
+        choices.SetVolumes(choices.GetMusicVolume(), choices.GetEffectsVolume() + step);
         break;
     case Row::Sound:
-        game.SetMuted(!game.IsMuted(), true);
+        choices.SetMuted(!choices.IsMuted(), true);
         break;
     case Row::WindowSize: {
         const std::vector<double> sizes = WindowSizes();
@@ -133,11 +133,11 @@ void OptionsPanel::Change(int step) {
             if (sizes[i] <= now + 0.001)
                 at = i;
         const size_t next = step < 0 ? (at == 0 ? sizes.size() - 1 : at - 1) : (at + 1) % sizes.size();
-        game.ChooseDisplay(sizes[next], false);
+        choices.ChooseDisplay(sizes[next], false);
         break;
     }
     case Row::FullScreen:
-        game.ChooseDisplay(game.GetDisplayScale(), !game.IsFullScreen());
+        choices.SwitchFullScreen();
         break;
     case Row::Keys:
     case Row::Buttons:
@@ -161,36 +161,36 @@ void OptionsPanel::TakeKey(int physical) {
     const InputBindings::KeyChoice choice = InputBindings::KeyChoices()[static_cast<size_t>(index)];
     if (physical < 0)
         return;
-    const std::string why = InputBindings::WhyKeyRefused(choice, physical, &game.GetSettings());
+    const std::string why = InputBindings::WhyKeyRefused(choice, physical, &choices.GetSettings());
     if (!why.empty()) {
         message = "Not taken: " + why + ".";
         return;
     }
-    game.ChooseSetting(choice.setting, KeyNames::Of(physical));
+    choices.ChooseSetting(choice.setting, KeyNames::Of(physical));
 }
 
 void OptionsPanel::TakeButton(int number) {
     int index = 0;
     KindOf(chosen, index);
     const InputBindings::ButtonChoice choice = InputBindings::ButtonChoices()[static_cast<size_t>(index)];
-    const std::string why = InputBindings::WhyButtonRefused(choice, number, game.GetPadOrder(), &game.GetSettings());
+    const std::string why = InputBindings::WhyButtonRefused(choice, number, choices.GetPadOrder(), &choices.GetSettings());
     if (!why.empty()) {
         message = "Not taken: " + why + ".";
         return;
     }
-    game.ChooseSetting(choice.setting, std::to_string(number));
+    choices.ChooseSetting(choice.setting, std::to_string(number));
 }
 
 void OptionsPanel::BackToDefaults() {
     message.clear();
-    game.SetVolumes(SoundOutput::FullVolume, SoundOutput::FullVolume);
-    if (game.IsMuted())
-        game.SetMuted(!game.IsMuted(), true);
+    choices.SetVolumes(SoundOutput::FullVolume, SoundOutput::FullVolume);
+    if (choices.IsMuted())
+        choices.SetMuted(!choices.IsMuted(), true);
     for (const InputBindings::KeyChoice& choice : InputBindings::KeyChoices())
-        game.ChooseSetting(choice.setting, KeyNames::Of(choice.defaultKey));
+        choices.ChooseSetting(choice.setting, KeyNames::Of(choice.defaultKey));
     for (const InputBindings::ButtonChoice& choice : InputBindings::ButtonChoices())
-        game.ChooseSetting(choice.setting, std::to_string(GamePads::ButtonNumber(choice.button, game.GetPadOrder())));
-    game.ChooseDisplay(1, false);
+        choices.ChooseSetting(choice.setting, std::to_string(GamePads::ButtonNumber(choice.button, choices.GetPadOrder())));
+    choices.ChooseDisplay(1, false);
     message = "Every option is back as it was at first.";
 }
 
@@ -225,11 +225,11 @@ std::string OptionsPanel::ValueOf(int row) const {
     int index = 0;
     switch (KindOf(row, index)) {
     case Row::MusicVolume:
-        return "< " + std::to_string(game.GetMusicVolume()) + " >";
+        return "< " + std::to_string(choices.GetMusicVolume()) + " >";
     case Row::EffectsVolume:
-        return "< " + std::to_string(game.GetEffectsVolume()) + " >";
+        return "< " + std::to_string(choices.GetEffectsVolume()) + " >";
     case Row::Sound:
-        return OnOff(!game.IsMuted());
+        return OnOff(!choices.IsMuted());
     case Row::WindowSize:
         return WindowScale::Text(game.GetDisplayScale()) + "x";
     case Row::FullScreen:
@@ -238,12 +238,12 @@ std::string OptionsPanel::ValueOf(int row) const {
         if (row == chosen && waitingForKey)
             return "press a key";
         return KeyNames::Of(InputBindings::KeyOf(InputBindings::KeyChoices()[static_cast<size_t>(index)],
-                                                 &game.GetSettings()));
+                                                 &choices.GetSettings()));
     case Row::Buttons:
         if (row == chosen && waitingForButton)
             return "press a button";
         return "button " + std::to_string(InputBindings::ButtonOf(InputBindings::ButtonChoices()[static_cast<size_t>(index)],
-                                                                    game.GetPadOrder(), &game.GetSettings()));
+                                                                    choices.GetPadOrder(), &choices.GetSettings()));
     case Row::Defaults:
         break;
     }

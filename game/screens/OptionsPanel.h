@@ -8,11 +8,13 @@
 #include <vector>
 
 class MyProjectMain;
+class PlayerChoices;
 
 // The list of options drawn over the whole frame, by the menu's options screen and by a paused
 // game. Up and down (the D-pad, the stick) choose a row; left and right change it; Enter (A)
 // acts on it; Esc (B) goes back. Every change is heard or seen at once and written to the
-// settings file by the game (MyProjectMain), which keeps every other line the file holds.
+// settings file by the player's choices the game holds (PlayerChoices), which keep every other
+// line the file holds.
 //
 // A key or pad button row waits, once Enter or A is pressed on it, for the new key or button;
 // one the game keeps for itself or that another row already has is refused, and the row keeps
@@ -73,6 +75,7 @@ private:
     void DrawWrapped(const std::string& text, int y, int bottom, int colour);
 
     MyProjectMain& game;
+    PlayerChoices& choices;  // the game's
     int chosen = 0;
     bool waitingForKey = false;
     bool waitingForButton = false;

@@ -46,7 +46,8 @@ void Screen::PlayOn(SoundOutput& output) {
 
 bool Screen::OnPadNumber(int number) {
     GamePads::Button button = GamePads::Button::A;
-    return InputBindings::ButtonAt(number, game.GetPadOrder(), &game.GetSettings(), button) && OnPad(button);
+    const PlayerChoices& choices = game.Choices();
+    return InputBindings::ButtonAt(number, choices.GetPadOrder(), &choices.GetSettings(), button) && OnPad(button);
 }
 
 void Screen::ShowDevice() {
@@ -120,7 +121,8 @@ void Screen::SetReplayOutcome(const ReplayPlayer::Outcome& outcome) {
 }
 
 void Screen::ToggleSound() {
-    game.SetMuted(!game.IsMuted(), true);
+    PlayerChoices& choices = game.Choices();
+    choices.SetMuted(!choices.IsMuted(), true);
 }
 
 void Screen::ChangeState(GameState next) {

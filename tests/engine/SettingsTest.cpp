@@ -315,3 +315,28 @@ TEST(Settings, ASymbolicLinkIsFollowedAndStaysALink) {
     EXPECT_NE(kept.find("scale=3\n"), std::string::npos) << kept;
     EXPECT_NE(kept.find("sound=off\n"), std::string::npos) << kept;
 }
+
+// Each key=value line read keeps its number in the file, damaged lines, blanks and comments
+// counted but not listed; a key's line is its last, and none once the key is Set.
+TEST(Settings, EveryLineReadKeepsItsNumberAndAKeyItsLastLine) {
+    WorkFolder folder;
+    folder.WriteFile("settings", "# mine\n\nkey.left=q\nnot a line\nKey.Left = up\nkey.left=enter\n");
+    Settings settings(folder.Path() + "/settings");
+    ErrorLines([&] { settings.Load(); });
+    const std::vector<Settings::Entry>& lines = settings.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const int numbers[] = {3, 5, 6};
+    const char* keys[] = {"key.left", "Key.Left", "key.left"};
+    const char* values[] = {"q", "up", "enter"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].number, numbers[i]) << i;
+        EXPECT_EQ(lines[i].key, keys[i]) << i;
+        EXPECT_EQ(lines[i].value, values[i]) << i;
+    }
+    EXPECT_EQ(settings.LineOf("key.left"), 6);
+    EXPECT_EQ(settings.LineOf("Key.Left"), 5);
+    EXPECT_EQ(settings.LineOf("sound"), 0) << "no line gives it";
+    ASSERT_TRUE(settings.Set("key.left", "f5"));
+    EXPECT_EQ(settings.LineOf("key.left"), 0) << "chosen since";
+    EXPECT_EQ(settings.Lines().size(), 3u) << "the lines as read stay";
+}

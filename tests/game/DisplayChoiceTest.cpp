@@ -58,9 +58,9 @@ TEST(DisplayChoice, FullScreenThatTheScreenCannotShowOpensAWindowSaysSoOnceAndIs
             TestGame game;
             game.AssumeDesktopSize(screen.width, screen.height);
             testing::internal::CaptureStderr();
-            game.UseSettings(GameSettings::Make(folder.SettingsPath()));
+            game.Choices().UseSettings(GameSettings::Make(folder.SettingsPath()));
             if (!remembered)
-                game.ChooseDisplay(1, true);
+                game.Choices().ChooseDisplay(1, true);
             const int started = game.StartHeadless();
             const std::string said = testing::internal::GetCapturedStderr();
             ASSERT_EQ(started, 0) << said;
@@ -93,8 +93,8 @@ TEST(DisplayChoice, AChoiceMadeBeforeTheStartIsRememberedOnceTheWindowShowsIt) {
         folder.CopyAllAssets();
         TestGame game;
         game.AssumeDesktopSize(1920, 1080);
-        game.UseSettings(GameSettings::Make(folder.SettingsPath()));
-        game.ChooseDisplay(c.scale, c.fullScreen);
+        game.Choices().UseSettings(GameSettings::Make(folder.SettingsPath()));
+        game.Choices().ChooseDisplay(c.scale, c.fullScreen);
         EXPECT_FALSE(folder.Exists("config")) << "written before the window opened";
         ASSERT_EQ(game.StartHeadless(), 0);
         EXPECT_EQ(game.IsFullScreen(), c.fullScreen);
@@ -128,7 +128,7 @@ TEST(DisplayChoice, F11PressesReadTogetherAreMergedIntoOneSwitchOrNone) {
         folder.CopyAllAssets();
         SwitchCountingGame game;
         game.AssumeDesktopSize(1920, 1080);
-        game.UseSettings(GameSettings::Make(folder.SettingsPath()));
+        game.Choices().UseSettings(GameSettings::Make(folder.SettingsPath()));
         ASSERT_EQ(game.StartHeadless(), 0);
         game.passLimit = 3 + static_cast<int>(c.pressesPerPass.size()) + 3;
         game.script = [&c](ScriptedGame&, int pass) {

@@ -92,7 +92,7 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
     game.passLimit = 30000;
     EXPECT_EQ(game.StartHeadless(), 0);
     if (setUp != SoundSetUp::None) {
-        game.UseSettings(GameSettings::Make());
+        game.Choices().UseSettings(GameSettings::Make());
         game.OpenSound();
     }
 
@@ -184,7 +184,7 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
     EXPECT_FALSE(game.hitLimit) << "the scripted game did not reach its end";
     EXPECT_EQ(phase, Done);
     game.Shutdown();
-    outcome.muted = game.IsMuted();
+    outcome.muted = game.Choices().IsMuted();
     owned.reset();  // the sound closes with the game
     outcome.errors = testing::internal::GetCapturedStderr();
     outcome.scoreFile = folder.ReadFile("assets/high_scores.txt");

@@ -150,7 +150,7 @@ TEST(GameMix, TheVolumesComeFromTheSettingsFile) {
         testing::internal::CaptureStderr();
         {
             TestGame game;
-            game.UseSettings(GameSettings::Make());
+            game.Choices().UseSettings(GameSettings::Make());
             game.SetSoundOutput(std::make_unique<VolumeRecorder>(volumes));
         }
         const std::string said = testing::internal::GetCapturedStderr();

@@ -125,7 +125,7 @@ TEST(InputBindings, ABindingThatWouldTakeTheGamesOwnKeysIsRefusedNamingItsLine) 
         const std::vector<std::string> refusals = InputBindings::Apply(input, Order::LinuxDriver, settings.get());
         const std::string printed = testing::internal::GetCapturedStderr();
         ASSERT_EQ(refusals.size(), 1u);
-        EXPECT_NE(refusals[0].find("line \"" + c.line + "\" refused"), std::string::npos) << refusals[0];
+        EXPECT_NE(refusals[0].find(": line 1: \"" + c.line + "\" refused"), std::string::npos) << refusals[0];
         EXPECT_NE(refusals[0].find(settings->Path()), std::string::npos) << refusals[0];
         EXPECT_NE(refusals[0].find(c.why), std::string::npos) << refusals[0];
         EXPECT_EQ(printed, refusals[0] + "\n");
@@ -179,7 +179,8 @@ TEST(InputBindings, OneButtonForTwoPadLinesIsRefusedEachTimeAfterTheFirst) {
     ASSERT_EQ(refusals.size(), 5u) << printed;
     const char* refused[] = {"pad.b=1", "pad.x=1", "pad.y=1", "pad.back=1", "pad.start=1"};
     for (size_t i = 0; i < refusals.size(); ++i) {
-        EXPECT_NE(refusals[i].find(std::string("line \"") + refused[i] + "\" refused"), std::string::npos)
+        EXPECT_NE(refusals[i].find(": line " + std::to_string(i + 2) + ": \"" + refused[i] + "\" refused"),
+                  std::string::npos)
             << refusals[i];
         EXPECT_NE(refusals[i].find("button 1 is already taken by pad.a"), std::string::npos) << refusals[i];
         EXPECT_NE(printed.find(refusals[i] + "\n"), std::string::npos);

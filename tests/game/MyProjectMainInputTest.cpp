@@ -399,9 +399,9 @@ TEST(WholeGameWithChosenKeys, KeysFromTheSettingsFileSteerAndPauseAndSourcesAreC
     ScriptedGame game(424242u);
     game.passLimit = 2000;
     testing::internal::CaptureStderr();
-    game.UseSettings(std::make_unique<Settings>(folder.SettingsPath()));
+    game.Choices().UseSettings(std::make_unique<Settings>(folder.SettingsPath()));
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("line \"key.right=q\" refused"), std::string::npos) << said;
+    EXPECT_NE(said.find(": line 3: \"key.right=q\" refused"), std::string::npos) << said;
     ASSERT_EQ(game.StartHeadless(), 0);
 
     struct Check {

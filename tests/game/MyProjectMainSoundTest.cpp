@@ -231,7 +231,7 @@ TEST(GameSound, TypingTicksPerCharacterAndASavedScorePops) {
         game.Press(Key::C);  // editing starts: no state change, no click
         for (char typed : std::string("ks7"))
             game.Press(Key::ForCharacter(typed));
-        EXPECT_FALSE(game.IsMuted()) << "s is a letter while the box edits";
+        EXPECT_FALSE(game.Choices().IsMuted()) << "s is a letter while the box edits";
         game.Press(Backspace);
         std::vector<Heard> expected(3, Heard{0, "type-tick"});
         // "trundks" is left: twelve more characters fill the box's nineteen, a thirteenth is refused.
@@ -357,23 +357,23 @@ TEST(GameSound, TheSKeysChoiceIsRememberedAndAMuteForOneRunIsNot) {
     {
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
-        game.UseSettings(GameSettings::Make());
-        EXPECT_FALSE(game.IsMuted()) << "no file: sound on";
+        game.Choices().UseSettings(GameSettings::Make());
+        EXPECT_FALSE(game.Choices().IsMuted()) << "no file: sound on";
         game.Press(Key::S);
-        EXPECT_TRUE(game.IsMuted());
+        EXPECT_TRUE(game.Choices().IsMuted());
         EXPECT_NE(folder.ReadFile("config/trundlebeak/settings").find("\nsound=off\n"), std::string::npos);
         game.Shutdown();
     }
     {
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
-        game.UseSettings(GameSettings::Make());
+        game.Choices().UseSettings(GameSettings::Make());
         const auto log = Listen(game);
-        EXPECT_TRUE(game.IsMuted());
+        EXPECT_TRUE(game.Choices().IsMuted());
         ASSERT_FALSE(log->heard.empty());
         EXPECT_EQ(log->heard.front().what, "mute") << "the output is muted before it plays anything";
         game.Press(Key::S);
-        EXPECT_FALSE(game.IsMuted());
+        EXPECT_FALSE(game.Choices().IsMuted());
         EXPECT_NE(folder.ReadFile("config/trundlebeak/settings").find("\nsound=on\n"), std::string::npos);
         game.Shutdown();
     }
@@ -381,9 +381,9 @@ TEST(GameSound, TheSKeysChoiceIsRememberedAndAMuteForOneRunIsNot) {
     {
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
-        game.UseSettings(GameSettings::Make());
-        game.SetMuted(true);
-        EXPECT_TRUE(game.IsMuted());
+        game.Choices().UseSettings(GameSettings::Make());
+        game.Choices().SetMuted(true);
+        EXPECT_TRUE(game.Choices().IsMuted());
         game.Steps(5);
         game.Shutdown();
     }

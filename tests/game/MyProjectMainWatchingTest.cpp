@@ -258,7 +258,7 @@ TEST(Watching, TheSoundOffMarkShowsInTheMenuAndTheStatusBarOnlyWhileMuted) {
         game.Render();
         const std::vector<uint32_t> soundOn = Window(game);
         game.Press(Key::S);
-        ASSERT_TRUE(game.IsMuted());
+        ASSERT_TRUE(game.Choices().IsMuted());
         game.Render();
         const Difference muted = Compare(soundOn, Window(game), MarkBox, 450);
         EXPECT_EQ(muted.outside, 0);
@@ -272,7 +272,7 @@ TEST(Watching, TheSoundOffMarkShowsInTheMenuAndTheStatusBarOnlyWhileMuted) {
     // screen never show it.
     TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);
-    game.SetMuted(true);
+    game.Choices().SetMuted(true);
     game.ChangeState(Playing);
     game.Render();
     EXPECT_TRUE(game.Dashboard()->IsSoundOffShown());
@@ -280,10 +280,10 @@ TEST(Watching, TheSoundOffMarkShowsInTheMenuAndTheStatusBarOnlyWhileMuted) {
         game.ChangeState(other);
         game.Render();
         const std::vector<uint32_t> muted = Window(game);
-        game.SetMuted(false);
+        game.Choices().SetMuted(false);
         game.Render();
         EXPECT_TRUE(Window(game) == muted) << static_cast<int>(other);
-        game.SetMuted(true);
+        game.Choices().SetMuted(true);
     }
     game.Shutdown();
 }

@@ -237,7 +237,7 @@ TEST_P(WholeRoundAlone, FromTheOptionsToTheTable) {
     folder.CopyAllAssets();
     folder.WriteFile("settings", "# mine\nunknown.line=kept\n");
     ScriptedGame game(424242u);
-    game.UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+    game.Choices().UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
     game.passLimit = 60000;
     game.AssumeDesktopSize(1920, 1080);
     ASSERT_EQ(game.StartHeadless(), 0);
@@ -248,13 +248,13 @@ TEST_P(WholeRoundAlone, FromTheOptionsToTheTable) {
     act(Act::OpenOptions);
     s.Expect("the options open", [](ScriptedGame& g) { return Options(g) != nullptr && g.GetState() == Menu; });
     act(Act::Left);  // music volume one down
-    s.Expect("the music is one down", [](ScriptedGame& g) { return g.GetMusicVolume() == 9; });
+    s.Expect("the music is one down", [](ScriptedGame& g) { return g.Choices().GetMusicVolume() == 9; });
     s.Expect("the hints of the device in hand", [&device](ScriptedGame& g) { return g.IsPadInHand() == device.pad; });
     s.Shot("options-pad");
     act(Act::Down);
     act(Act::Down);
     act(Act::Confirm);  // sound off
-    s.Expect("the sound is off", [](ScriptedGame& g) { return g.IsMuted(); });
+    s.Expect("the sound is off", [](ScriptedGame& g) { return g.Choices().IsMuted(); });
     act(Act::Down);
     act(Act::Down);
     act(Act::SwitchFullScreen);
@@ -265,7 +265,7 @@ TEST_P(WholeRoundAlone, FromTheOptionsToTheTable) {
     act(Act::Up);
     act(Act::Up);
     act(Act::Confirm);  // sound on again
-    s.Expect("the sound is on", [](ScriptedGame& g) { return !g.IsMuted(); });
+    s.Expect("the sound is on", [](ScriptedGame& g) { return !g.Choices().IsMuted(); });
     act(Act::Back);
     s.Expect("back to the menu", [](ScriptedGame& g) { return Options(g) == nullptr && g.GetState() == Menu; });
     s.Shot("menu-pad");
@@ -346,7 +346,7 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     double chosenScale = 0;
     {
         ScriptedGame game(5u);
-        game.UseSettings(std::make_unique<Settings>(path));
+        game.Choices().UseSettings(std::make_unique<Settings>(path));
         game.AssumeDesktopSize(1920, 1080);
         ASSERT_EQ(game.StartHeadless(), 0);
         const int pauseRow = 5 + 3;  // after the five value rows: left, right, super jump, pause
@@ -355,7 +355,7 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
         s.Expect("o opens the options", [](ScriptedGame& g) { return Options(g) != nullptr; });
         s.Key(Key::Down);
         s.Key(Key::Left);
-        s.Expect("effects one down", [](ScriptedGame& g) { return g.GetEffectsVolume() == 9; });
+        s.Expect("effects one down", [](ScriptedGame& g) { return g.Choices().GetEffectsVolume() == 9; });
         s.Key(Key::Down);
         s.Key(Key::Down);
         s.Key(Key::Right);  // window size
@@ -403,8 +403,8 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     EXPECT_NE(settings.find("scale=" + WindowScale::Text(chosenScale) + "\n"), std::string::npos) << settings;
 
     ScriptedGame again(5u);
-    again.UseSettings(std::make_unique<Settings>(path));
-    EXPECT_EQ(again.GetEffectsVolume(), 9);
+    again.Choices().UseSettings(std::make_unique<Settings>(path));
+    EXPECT_EQ(again.Choices().GetEffectsVolume(), 9);
     EXPECT_EQ(again.GetDisplayScale(), chosenScale);
     ASSERT_EQ(again.StartHeadless(), 0);
     Steps s;
@@ -418,20 +418,23 @@ TEST(OptionsScreen, KeysChangeTheOptionsAtOnceAndANewStartHonoursThem) {
     again.Shutdown();
 }
 
-// What the settings file held that could not be taken is shown the first time the options are
-// opened, every line of it, and not again.
+// What the settings file held that could not be taken (a refused value, a name the game does not
+// know) is shown the first time the options are opened, every line of it, and not again.
 TEST(OptionsScreen, ShowsTheSettingsFilesMistakesOnce) {
     WorkFolder folder;
     folder.CopyAllAssets();
-    folder.WriteFile("settings", "music-volume=loud\nkey.pause=h\n");
+    folder.WriteFile("settings", "music-volume=loud\nkey.pause=h\nKey.Left=up\n");
     ScriptedGame game(5u);
-    game.UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+    game.Choices().UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
     ASSERT_EQ(game.StartHeadless(), 0);
     Steps s;
     s.Key(Key::O);
-    s.Expect("both mistakes shown", [](ScriptedGame& g) {
+    s.Expect("every mistake shown, by its line", [](ScriptedGame& g) {
         const std::string& message = Options(g)->Message();
-        return message.find("music-volume=loud") != std::string::npos && message.find("key.pause=h") != std::string::npos;
+        return message.find("line 1: music-volume=loud") != std::string::npos &&
+               message.find("line 2: \"key.pause=h\"") != std::string::npos &&
+               message.find("line 3: \"Key.Left=up\" is not a setting of this game (did you mean \"key.left\"?)") !=
+                   std::string::npos;
     });
     s.Key(Key::Escape);
     s.Key(Key::O);

@@ -223,7 +223,7 @@ TEST(HostileSetUps, AFileSizeLimitMakesWritesFailWithoutEndingTheGameOrLeavingFi
                     return 90;
                 SafeFileWriter::IgnoreSizeLimitSignal();  // as the program does first
                 TestGame game(3u);
-                game.UseSettings(std::make_unique<Settings>(folder.SettingsPath()));
+                game.Choices().UseSettings(std::make_unique<Settings>(folder.SettingsPath()));
                 if (game.StartHeadless() != 0)
                     return 91;
                 PlayAndEnter(game);

@@ -60,7 +60,7 @@ TEST(MenuScreen, PaintsTheHomePictureAndDrawsTheSoundOffMarkOnlyWhileMuted) {
     menu->DrawTexts();
     EXPECT_EQ(Differing(Corner(s.game), bare), 0) << "no mark with the sound on";
     s.game.redrawPending = false;
-    s.game.SetMuted(true);
+    s.game.Choices().SetMuted(true);
     EXPECT_TRUE(s.game.redrawPending) << "the menu shows the choice at once";
     menu->DrawTexts();
     EXPECT_GT(Differing(Corner(s.game), bare), 20) << "the mark in the top-right corner";

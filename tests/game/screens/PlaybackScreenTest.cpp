@@ -46,9 +46,9 @@ TEST(PlaybackScreen, ThePlayersKeysOnlyPauseStopOrGoOnAndNeverClick) {
             s.game.Press(Key::P);
         PlaybackScreen* playback = ShownAs<PlaybackScreen>(s.game);
         ASSERT_NE(playback, nullptr);
-        const bool muted = s.game.IsMuted();
+        const bool muted = s.game.Choices().IsMuted();
         s.ExpectKey(*playback, c.key);
-        EXPECT_EQ(s.game.IsMuted(), muted) << "s does nothing in a playback";
+        EXPECT_EQ(s.game.Choices().IsMuted(), muted) << "s does nothing in a playback";
         EXPECT_EQ(s.game.IsWatching(), !c.stops);
         if (!c.stops)
             continue;

@@ -1,0 +1,230 @@
+// The player's choices: read from the settings file, taken by the window, the keys and the sound, and written back.
+#include "game/PlayerChoices.h"
+
+#include "engine/BaseEngine.h"
+#include "engine/WindowScale.h"
+#include "game/InputBindings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr const char* SoundSetting = "sound";  // "on" or "off" in the settings file
+constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4" (also "1.5" and the like, see WindowScale)
+constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
+// "on": full screen by whole factors only (sharp pixels, a smaller picture); only read, never written
+constexpr const char* SharpFullScreenSetting = "fullscreen-sharp";
+constexpr const char* MusicVolumeSetting = "music-volume";      // "0" to "10"
+constexpr const char* EffectsVolumeSetting = "effects-volume";  // "0" to "10"
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The number of letters to put in, take out or change to make one text the other.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known name `name` was most likely meant for, "" when none stands out: the same name in
+// other capitals; else the one nearest by a slip or two of typing (one for short names); else
+// the one of the same group (before the dot) whose last word holds the name's (key.jump).
+std::string MeantFor(const std::string& name, const std::vector<std::string>& known) {
+    const std::string lower = Lower(name);
+    for (const std::string& candidate : known)
+        if (Lower(candidate) == lower)
+            return candidate;
+    const size_t allowed = lower.size() >= 6 ? 2 : 1;
+    std::string best;
+    size_t bestDistance = allowed + 1;
+    bool tie = false;
+    for (const std::string& candidate : known) {
+        const size_t distance = EditDistance(lower, candidate);
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+            tie = false;
+        } else if (distance == bestDistance) {
+            tie = true;
+        }
+    }
+    if (!best.empty())
+        return tie ? "" : best;
+    const size_t dot = lower.find('.');
+    if (dot == std::string::npos || dot + 1 == lower.size())
+        return "";
+    std::vector<std::string> holding;
+    for (const std::string& candidate : known)
+        if (candidate.compare(0, dot + 1, lower, 0, dot + 1) == 0 &&
+            candidate.find(lower.substr(dot + 1), dot + 1) != std::string::npos)
+            holding.push_back(candidate);
+    return holding.size() == 1 ? holding[0] : "";
+}
+
+// A volume as the settings file writes it: 0 to 10 in plain digits; nothing for anything else.
+std::optional<int> VolumeOf(const std::string& value) {
+    const bool digits =
+        !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+    const int volume = digits ? std::stoi(value) : -1;
+    if (volume < 0 || volume > SoundOutput::FullVolume)
+        return std::nullopt;
+    return volume;
+}
+
+}  // namespace
+
+PlayerChoices::PlayerChoices(BaseEngine& gameEngine, SoundOutput& soundOutput, std::function<void()> shown)
+    : engine(gameEngine), output(&soundOutput), muteShown(std::move(shown)) {
+    InputBindings::Apply(engine.Input(), padOrder, nullptr);
+}
+
+void PlayerChoices::HearOn(SoundOutput& soundOutput) {
+    output = &soundOutput;
+    output->SetVolumes(musicVolume, effectsVolume);
+    output->SetMuted(muted);
+}
+
+void PlayerChoices::Tell(std::string mistake) {
+    std::fprintf(stderr, "%s\n", mistake.c_str());
+    settingsMistakes.push_back(std::move(mistake));
+}
+
+int PlayerChoices::ReadVolume(const char* key) {
+    const std::string value = settings->Get(key, "");
+    const std::string file = "Settings file " + settings->Path() + ": ";
+    const std::string range = " is not a volume from 0 to " + std::to_string(SoundOutput::FullVolume);
+    // The lines before the last, whose values are not taken, are told when they could never be.
+    const int last = settings->LineOf(key);
+    for (const Settings::Entry& line : settings->Lines())
+        if (line.key == key && line.number != last && !line.value.empty() && !VolumeOf(line.value))
+            Tell(file + "line " + std::to_string(line.number) + ": " + key + "=" + line.value + range +
+                 " (line " + std::to_string(last) + " gives it)");
+    if (value.empty())
+        return SoundOutput::FullVolume;
+    const std::optional<int> volume = VolumeOf(value);
+    if (!volume) {
+        const std::string where = last > 0 ? "line " + std::to_string(last) + ": " : "";
+        Tell(file + where + key + "=" + value + range + ": using " + std::to_string(SoundOutput::FullVolume));
+        return SoundOutput::FullVolume;
+    }
+    return *volume;
+}
+
+std::vector<std::string> PlayerChoices::KnownSettings() {
+    std::vector<std::string> names = {SoundSetting,           ScaleSetting,       FullScreenSetting,
+                                      SharpFullScreenSetting, MusicVolumeSetting, EffectsVolumeSetting};
+    for (std::string& name : InputBindings::SettingNames())
+        names.push_back(std::move(name));
+    return names;
+}
+
+void PlayerChoices::TellUnknownLines() {
+    const std::vector<std::string> known = KnownSettings();
+    for (const Settings::Entry& line : settings->Lines()) {
+        if (std::find(known.begin(), known.end(), line.key) != known.end())
+            continue;
+        const std::string meant = MeantFor(line.key, known);
+        Tell("Settings file " + settings->Path() + ": line " + std::to_string(line.number) + ": \"" + line.key +
+             "=" + line.value + "\" is not a setting of this game" +
+             (meant.empty() ? "" : " (did you mean \"" + meant + "\"?)") + ": the line is kept as it is");
+    }
+}
+
+void PlayerChoices::UseSettings(std::unique_ptr<Settings> file) {
+    settingsKept = file != nullptr;
+    settings = file ? std::move(file) : std::make_unique<Settings>("");
+    settingsMistakes.clear();
+    if (!settingsKept)
+        return;
+    settings->Load();
+    SetMuted(settings->Get(SoundSetting, "on") == "off");
+    musicVolume = ReadVolume(MusicVolumeSetting);
+    effectsVolume = ReadVolume(EffectsVolumeSetting);
+    output->SetVolumes(musicVolume, effectsVolume);
+    const std::optional<double> scale = WindowScale::Read(settings->Get(ScaleSetting, "1"));
+    engine.SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
+    engine.SetDisplay(scale.value_or(1.0), settings->Get(FullScreenSetting, "off") == "on");
+    for (std::string& refusal : InputBindings::Apply(engine.Input(), padOrder, settings.get()))
+        settingsMistakes.push_back(std::move(refusal));
+    TellUnknownLines();
+}
+
+std::vector<std::string> PlayerChoices::TakeSettingsMistakes() {
+    std::vector<std::string> mistakes;
+    mistakes.swap(settingsMistakes);
+    return mistakes;
+}
+
+void PlayerChoices::SetVolumes(int music, int effects) {
+    musicVolume = std::clamp(music, 0, SoundOutput::FullVolume);
+    effectsVolume = std::clamp(effects, 0, SoundOutput::FullVolume);
+    output->SetVolumes(musicVolume, effectsVolume);
+    const bool changed = settings->Set(MusicVolumeSetting, std::to_string(musicVolume)) &&
+                         settings->Set(EffectsVolumeSetting, std::to_string(effectsVolume));
+    if (changed && settingsKept)
+        settings->Save();  // a failure has been reported; the choice still holds for this run
+}
+
+void PlayerChoices::ChooseSetting(const std::string& key, const std::string& value) {
+    if (settings->Set(key, value) && settingsKept)
+        settings->Save();
+    InputBindings::Apply(engine.Input(), padOrder, settings.get());
+}
+
+void PlayerChoices::RememberDisplay() {
+    if (!settingsKept)
+        return;
+    const bool changed = settings->Set(ScaleSetting, WindowScale::Text(engine.GetDisplayScale())) &&
+                         settings->Set(FullScreenSetting, engine.IsFullScreen() ? "on" : "off");
+    if (changed)
+        settings->Save();  // a failure has been reported; the choice still holds for this run
+}
+
+void PlayerChoices::ChooseDisplay(double scale, bool fullScreen) {
+    const bool taken = engine.SetDisplay(scale, fullScreen);
+    // Remembered only once the window shows it: a choice this screen cannot show (full screen
+    // on a screen smaller than the frame) must not lock the next start out.
+    displayChoiceDue = !engine.IsWindowOpen();
+    wantedFullScreenChoice = fullScreen;
+    if (taken && engine.IsWindowOpen() && engine.IsFullScreen() == fullScreen)
+        RememberDisplay();
+}
+
+void PlayerChoices::SwitchFullScreen() {
+    ChooseDisplay(engine.GetDisplayScale(), !engine.IsFullScreen());
+}
+
+void PlayerChoices::WindowOpened() {
+    mutedAtStart = muted;
+    // A choice made before Start; Start fell back to a window when full screen could not be shown.
+    if (displayChoiceDue && engine.IsFullScreen() == wantedFullScreenChoice)
+        RememberDisplay();
+    displayChoiceDue = false;
+}
+
+void PlayerChoices::SetMuted(bool mute, bool remember) {
+    muted = mute;
+    output->SetMuted(muted);
+    muteShown();
+    if (remember && settings->Set(SoundSetting, muted ? "off" : "on") && settingsKept)
+        settings->Save();  // a failure has been reported; the choice still holds for this run
+}
