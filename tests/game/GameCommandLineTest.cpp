@@ -22,9 +22,9 @@ struct Reading {
     DataFolder folder;
 };
 
-// Reads the arguments (the program's name is put first) in surroundings that point at the
-// source tree `tree`: the program in tree/build, its pictures in tree/assets.
-Reading Read(const std::vector<std::string>& arguments, const std::string& tree) {
+// Reads the arguments (the program's name is put first) into `commandLine`, in surroundings that
+// point at the source tree `tree`: the program in tree/build, its pictures in tree/assets.
+Reading Read(const std::vector<std::string>& arguments, const std::string& tree, GameCommandLine& commandLine) {
     std::vector<const char*> argv{"trundlebeak"};
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
@@ -33,7 +33,6 @@ Reading Read(const std::vector<std::string>& arguments, const std::string& tree)
     surroundings.sourceAssets = tree + "/assets";
     std::ostringstream out;
     std::ostringstream err;
-    GameCommandLine commandLine;
     Reading reading;
     reading.play = commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err);
     reading.status = commandLine.GetExitStatus();
@@ -41,6 +40,11 @@ Reading Read(const std::vector<std::string>& arguments, const std::string& tree)
     reading.err = err.str();
     reading.folder = commandLine.GetDataFolder();
     return reading;
+}
+
+Reading Read(const std::vector<std::string>& arguments, const std::string& tree) {
+    GameCommandLine commandLine;
+    return Read(arguments, tree, commandLine);
 }
 
 }  // namespace
@@ -166,21 +170,12 @@ TEST(GameCommandLine, ReplayOptionsNameTheFileAndAskForAHeadlessRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
-        const std::vector<const char*> argv = [&] {
-            std::vector<const char*> list{"trundlebeak"};
-            for (const std::string& argument : c.arguments)
-                list.push_back(argument.c_str());
-            return list;
-        }();
-        DataFolder::Surroundings surroundings;
-        surroundings.programFolder = work.Path() + "/build";
-        std::ostringstream out;
-        std::ostringstream err;
         GameCommandLine commandLine;
-        EXPECT_TRUE(commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err));
+        const Reading reading = Read(c.arguments, work.Path(), commandLine);
+        EXPECT_TRUE(reading.play);
         EXPECT_EQ(commandLine.GetReplayFile(), c.replayFile);
         EXPECT_EQ(commandLine.IsHeadless(), c.headless);
-        EXPECT_EQ(out.str() + err.str(), "");
+        EXPECT_EQ(reading.out + reading.err, "");
     }
 }
 
@@ -215,25 +210,19 @@ TEST(GameCommandLine, TheScaleIsAWholeFactorOrASizeBetweenFromOneToFour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
-        std::vector<const char*> argv{"trundlebeak"};
-        for (const std::string& argument : c.arguments)
-            argv.push_back(argument.c_str());
-        DataFolder::Surroundings surroundings;
-        surroundings.programFolder = work.Path() + "/build";
-        std::ostringstream out;
-        std::ostringstream err;
         GameCommandLine commandLine;
-        const bool play = commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err);
-        EXPECT_EQ(out.str(), "");
+        const Reading reading = Read(c.arguments, work.Path(), commandLine);
+        const bool play = reading.play;
+        EXPECT_EQ(reading.out, "");
         if (c.scale < 0) {
             EXPECT_FALSE(play);
-            EXPECT_EQ(commandLine.GetExitStatus(), 2);
-            EXPECT_EQ(err.str(), "trundlebeak: --scale takes a number from 1 to 4 such as 2 or 1.5, not \"" +
+            EXPECT_EQ(reading.status, 2);
+            EXPECT_EQ(reading.err, "trundlebeak: --scale takes a number from 1 to 4 such as 2 or 1.5, not \"" +
                                      c.arguments.back() + "\"\n" + usage);
             continue;
         }
         EXPECT_TRUE(play);
-        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(reading.err, "");
         EXPECT_DOUBLE_EQ(commandLine.GetScale(), c.scale);
     }
     EXPECT_NE(usage.find("\n  --scale N "), std::string::npos) << usage;
@@ -262,15 +251,9 @@ TEST(GameCommandLine, TheDisplayIsChosenByScaleFullScreenOrWindowAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
-        std::vector<const char*> argv{"trundlebeak"};
-        for (const std::string& argument : c.arguments)
-            argv.push_back(argument.c_str());
-        DataFolder::Surroundings surroundings;
-        surroundings.programFolder = work.Path() + "/build";
-        std::ostringstream out;
-        std::ostringstream err;
         GameCommandLine commandLine;
-        ASSERT_TRUE(commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err)) << err.str();
+        const Reading reading = Read(c.arguments, work.Path(), commandLine);
+        ASSERT_TRUE(reading.play) << reading.err;
         EXPECT_EQ(commandLine.ChoosesDisplay(), c.choosesDisplay);
     }
 }
