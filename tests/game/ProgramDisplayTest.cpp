@@ -207,6 +207,27 @@ void PassOverSystemLibrariesLeaks(const WorkFolder& folder) {
     setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
 }
 
+// The menu's frame as the program shows it at scale 1 (a run of its own, quit at once), the frame
+// other views are compared with; empty when it was not seen.
+std::vector<long> MenuAtScaleOne(const XvfbDisplay& display, const WorkFolder& folder) {
+    const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
+    std::vector<long> frame;
+    if (!home)
+        return frame;
+    Program program(display, folder, {});
+    if (program.window.empty())
+        return frame;
+    program.WaitForScreen([&](SDL_Surface* shot) {
+        if (PicturePixel(shot, 200, 600) != PicturePixel(home.get(), 200, 600))
+            return false;
+        frame = FrameOf(shot);
+        return true;
+    });
+    program.Key("q");
+    EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0);
+    return frame;
+}
+
 }  // namespace
 
 TEST(ProgramDisplay, FullScreenFillsTheHeightOfA1920x1080ScreenAndF11GivesTheWindowBack) {
@@ -315,23 +336,10 @@ TEST(ProgramDisplay, ScaleTwoShowsEveryPixelAsABlockAndF11GoesFullScreenAndBack)
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     folder.WriteFile("lsan.supp", "leak:libX11.so\n");
     setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
-    const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
-    ASSERT_TRUE(home);
 
     // The menu at scale 1: the frame every other view is compared with.
-    std::vector<long> frame;
-    {
-        Program program(display, folder, {});
-        ASSERT_FALSE(program.window.empty());
-        ASSERT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
-            if (PicturePixel(shot, 200, 600) != PicturePixel(home.get(), 200, 600))
-                return false;
-            frame = FrameOf(shot);
-            return true;
-        })) << "the menu at scale 1";
-        program.Key("q");
-        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0);
-    }
+    const std::vector<long> frame = MenuAtScaleOne(display, folder);
+    ASSERT_FALSE(frame.empty()) << "the menu at scale 1";
 
     // The player's choice of sharp full screen: whole factors only.
     folder.WriteFile("config/trundlebeak/settings", "fullscreen-sharp=on\n");
@@ -378,22 +386,9 @@ TEST(ProgramDisplay, ScaleOneAndAHalfShowsTheMenuAsTheAreaAverageOfTheFrame) {
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
     folder.WriteFile("lsan.supp", "leak:libX11.so\n");
     setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
-    const Picture home(IMG_Load(WorkFolder::RepositoryAsset("bg-home.jpg").c_str()), &SDL_FreeSurface);
-    ASSERT_TRUE(home);
 
-    std::vector<long> frame;
-    {
-        Program program(display, folder, {});
-        ASSERT_FALSE(program.window.empty());
-        ASSERT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
-            if (PicturePixel(shot, 200, 600) != PicturePixel(home.get(), 200, 600))
-                return false;
-            frame = FrameOf(shot);
-            return true;
-        })) << "the menu at scale 1";
-        program.Key("q");
-        EXPECT_EQ(XvfbDisplay::WaitForExit(program.pid, 20000), 0);
-    }
+    const std::vector<long> frame = MenuAtScaleOne(display, folder);
+    ASSERT_FALSE(frame.empty()) << "the menu at scale 1";
 
     Program program(display, folder, {"--scale", "1.5"});
     ASSERT_FALSE(program.window.empty());
@@ -643,8 +638,7 @@ TEST(ProgramDisplay, AFirstStartOnASmallScreenOpensInFullScreenAndRemembersIt) {
             SCOPED_TRACE(std::string(c.what) + (library.empty() ? ", SDL 1.2" : ", " + library[0]));
             WorkFolder folder;
             folder.CopyAllAssets();
-            folder.WriteFile("lsan.supp", "leak:libX11.so\nleak:libSDL2\nleak:libdbus-1.so\nleak:libasan.so\n");  // under sdl12-compat: SDL 2, its D-Bus connection and what that holds
-            setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "/lsan.supp").c_str(), 1);
+            PassOverSystemLibrariesLeaks(folder);
             if (c.settings[0] != '\0')
                 folder.WriteFile("config/trundlebeak/settings", c.settings);
             Program program(display, folder, c.options, library);
