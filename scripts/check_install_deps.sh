@@ -57,6 +57,17 @@ run_installer() {
         _ "$root/scripts/install-deps.sh" >"$scratch/output" 2>&1
 }
 
+# Holds the lock file $1 for $2 seconds in the background (its process in holder_pid), once the
+# system lists it as held.
+hold_lock() {
+    "$lock_tool" "$1" "$2" &
+    holder_pid=$!
+    for _ in $(seq 50); do
+        lslocks -n -r -o PID | grep -qx "$holder_pid" && break
+        sleep 0.1
+    done
+}
+
 # 1. Nothing holds the lock: no waiting said, both calls carry the timeout.
 if ! run_installer 60; then
     fail "with no lock held the installer failed: $(cat "$scratch/output")"
@@ -68,12 +79,7 @@ grep -q "Waiting" "$scratch/output" && fail "it said it waited while no lock was
     || fail "apt-get install was not given the lock timeout: $(cat "$scratch/apt-get.calls")"
 
 # 2. Another install holds the front-end lock for 4 s: the installer says so and waits for it.
-"$lock_tool" "$scratch/lock-frontend" 4 &
-holder_pid=$!
-for _ in $(seq 50); do
-    lslocks -n -r -o PID | grep -qx "$holder_pid" && break
-    sleep 0.1
-done
+hold_lock "$scratch/lock-frontend" 4
 if ! run_installer 60; then
     fail "the installer did not wait for the lock: $(cat "$scratch/output")"
 fi
@@ -85,12 +91,7 @@ grep -q "The package lock is free after" "$scratch/output" || fail "the end of t
 [ "$(wc -l <"$scratch/apt-get.calls")" -eq 2 ] || fail "apt-get not called twice: $(cat "$scratch/apt-get.calls")"
 
 # 3. The lock is held longer than the wait: the installer gives up, says so, and apt-get fails.
-"$lock_tool" "$scratch/lists-lock" 30 &
-holder_pid=$!
-for _ in $(seq 50); do
-    lslocks -n -r -o PID | grep -qx "$holder_pid" && break
-    sleep 0.1
-done
+hold_lock "$scratch/lists-lock" 30
 if run_installer 2; then
     fail "the installer passed while the lock was held: $(cat "$scratch/output")"
 fi
