@@ -1,5 +1,6 @@
 // The game's shell: the step handed to the screen with its pacing, the screen each change of state shows, and StartOver.
 #include "GameTestSupport.h"
+#include "screens/ScreenTestSupport.h"
 #include "game/screens/GameOverScreen.h"
 #include "game/screens/HighScoresScreen.h"
 #include "game/screens/MenuScreen.h"
@@ -13,20 +14,13 @@
 #include <typeinfo>
 
 using namespace gametest;
+using screentest::ShortReplay;
 
 namespace {
 
 // The class of the screen shown (a call of its own, so that typeid sees a plain reference).
 const std::type_info& KindOf(const Screen& screen) {
     return typeid(screen);
-}
-
-Replay ShortReplay() {
-    Replay replay;
-    std::string message;
-    const std::string file = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/replays/short.replay";
-    EXPECT_EQ(Replay::Load(file, replay, message), Replay::Refusal::None) << message;
-    return replay;
 }
 
 // Where StartOver is called from: a situation a tool may leave a game in.

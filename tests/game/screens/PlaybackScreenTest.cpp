@@ -7,18 +7,6 @@
 
 using namespace screentest;
 
-namespace {
-
-Replay ShortReplay() {
-    Replay replay;
-    std::string message;
-    const std::string file = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/replays/short.replay";
-    EXPECT_EQ(Replay::Load(file, replay, message), Replay::Refusal::None) << message;
-    return replay;
-}
-
-}  // namespace
-
 TEST(PlaybackScreen, ThePlayersKeysOnlyPauseStopOrGoOnAndNeverClick) {
     const struct {
         bool paused;

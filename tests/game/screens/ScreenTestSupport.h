@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace screentest {
@@ -71,5 +72,14 @@ public:
     TestGame game;
     std::shared_ptr<int> clicks = std::make_shared<int>(0);
 };
+
+// The committed replay short.replay, loaded (a failed expectation when it cannot be).
+inline Replay ShortReplay() {
+    Replay replay;
+    std::string message;
+    const std::string file = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/replays/short.replay";
+    EXPECT_EQ(Replay::Load(file, replay, message), Replay::Refusal::None) << message;
+    return replay;
+}
 
 }  // namespace screentest
