@@ -9,5 +9,5 @@ std::unique_ptr<Settings> GameSettings::Make(const std::string& path) {
 bool GameSettings::HoldsDisplayChoice(const Settings& settings) {
     // A line with a value that cannot be taken is a choice all the same: the player wrote it.
     const std::string none = "\n";  // no line's value holds a line feed
-    return settings.Get("scale", none) != none || settings.Get("fullscreen", none) != none;
+    return settings.Get(ScaleSetting, none) != none || settings.Get(FullScreenSetting, none) != none;
 }

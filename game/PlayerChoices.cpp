@@ -3,6 +3,7 @@
 
 #include "engine/BaseEngine.h"
 #include "engine/WindowScale.h"
+#include "game/GameSettings.h"
 #include "game/InputBindings.h"
 
 #include <algorithm>
@@ -12,14 +13,6 @@
 #include <utility>
 
 namespace {
-
-constexpr const char* SoundSetting = "sound";  // "on" or "off" in the settings file
-constexpr const char* ScaleSetting = "scale";  // the window's scale, "1" to "4" (also "1.5" and the like, see WindowScale)
-constexpr const char* FullScreenSetting = "fullscreen";  // "on" or "off"
-// "on": full screen by whole factors only (sharp pixels, a smaller picture); only read, never written
-constexpr const char* SharpFullScreenSetting = "fullscreen-sharp";
-constexpr const char* MusicVolumeSetting = "music-volume";      // "0" to "10"
-constexpr const char* EffectsVolumeSetting = "effects-volume";  // "0" to "10"
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -130,8 +123,9 @@ int PlayerChoices::ReadVolume(const char* key) {
 }
 
 std::vector<std::string> PlayerChoices::KnownSettings() {
-    std::vector<std::string> names = {SoundSetting,           ScaleSetting,       FullScreenSetting,
-                                      SharpFullScreenSetting, MusicVolumeSetting, EffectsVolumeSetting};
+    std::vector<std::string> names = {GameSettings::SoundSetting,          GameSettings::ScaleSetting,
+                                      GameSettings::FullScreenSetting,     GameSettings::SharpFullScreenSetting,
+                                      GameSettings::MusicVolumeSetting,    GameSettings::EffectsVolumeSetting};
     for (std::string& name : InputBindings::SettingNames())
         names.push_back(std::move(name));
     return names;
@@ -156,13 +150,13 @@ void PlayerChoices::UseSettings(std::unique_ptr<Settings> file) {
     if (!settingsKept)
         return;
     settings->Load();
-    SetMuted(settings->Get(SoundSetting, "on") == "off");
-    musicVolume = ReadVolume(MusicVolumeSetting);
-    effectsVolume = ReadVolume(EffectsVolumeSetting);
+    SetMuted(settings->Get(GameSettings::SoundSetting, "on") == "off");
+    musicVolume = ReadVolume(GameSettings::MusicVolumeSetting);
+    effectsVolume = ReadVolume(GameSettings::EffectsVolumeSetting);
     output->SetVolumes(musicVolume, effectsVolume);
-    const std::optional<double> scale = WindowScale::Read(settings->Get(ScaleSetting, "1"));
-    engine.SetFullScreenWholeFactors(settings->Get(SharpFullScreenSetting, "off") == "on");
-    engine.SetDisplay(scale.value_or(1.0), settings->Get(FullScreenSetting, "off") == "on");
+    const std::optional<double> scale = WindowScale::Read(settings->Get(GameSettings::ScaleSetting, "1"));
+    engine.SetFullScreenWholeFactors(settings->Get(GameSettings::SharpFullScreenSetting, "off") == "on");
+    engine.SetDisplay(scale.value_or(1.0), settings->Get(GameSettings::FullScreenSetting, "off") == "on");
     for (std::string& refusal : InputBindings::Apply(engine.Input(), padOrder, settings.get()))
         settingsMistakes.push_back(std::move(refusal));
     TellUnknownLines();
@@ -178,8 +172,8 @@ void PlayerChoices::SetVolumes(int music, int effects) {
     musicVolume = std::clamp(music, 0, SoundOutput::FullVolume);
     effectsVolume = std::clamp(effects, 0, SoundOutput::FullVolume);
     output->SetVolumes(musicVolume, effectsVolume);
-    const bool changed = settings->Set(MusicVolumeSetting, std::to_string(musicVolume)) &&
-                         settings->Set(EffectsVolumeSetting, std::to_string(effectsVolume));
+    const bool changed = settings->Set(GameSettings::MusicVolumeSetting, std::to_string(musicVolume)) &&
+                         settings->Set(GameSettings::EffectsVolumeSetting, std::to_string(effectsVolume));
     if (changed && settingsKept)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }
@@ -193,8 +187,8 @@ void PlayerChoices::ChooseSetting(const std::string& key, const std::string& val
 void PlayerChoices::RememberDisplay() {
     if (!settingsKept)
         return;
-    const bool changed = settings->Set(ScaleSetting, WindowScale::Text(engine.GetDisplayScale())) &&
-                         settings->Set(FullScreenSetting, engine.IsFullScreen() ? "on" : "off");
+    const bool changed = settings->Set(GameSettings::ScaleSetting, WindowScale::Text(engine.GetDisplayScale())) &&
+                         settings->Set(GameSettings::FullScreenSetting, engine.IsFullScreen() ? "on" : "off");
     if (changed)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }
@@ -225,6 +219,6 @@ void PlayerChoices::SetMuted(bool mute, bool remember) {
     muted = mute;
     output->SetMuted(muted);
     muteShown();
-    if (remember && settings->Set(SoundSetting, muted ? "off" : "on") && settingsKept)
+    if (remember && settings->Set(GameSettings::SoundSetting, muted ? "off" : "on") && settingsKept)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }
