@@ -154,6 +154,15 @@ int Settings::LineOf(const std::string& key) const {
     return found != lineOfKey.end() ? found->second : 0;
 }
 
+std::vector<Settings::Entry> Settings::EarlierLines(const std::string& key) const {
+    std::vector<Entry> earlier;
+    const int last = LineOf(key);
+    for (const Entry& line : entries)
+        if (line.key == key && line.number < last)
+            earlier.push_back(line);
+    return earlier;
+}
+
 bool Settings::Set(const std::string& key, const std::string& value) {
     if (!ValidKey(key) || !ValidValue(value))
         return false;

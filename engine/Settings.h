@@ -71,6 +71,9 @@ public:
     // The number of the line Load read the key's value from (its last); 0 when the file gave
     // it none or it was Set since.
     int LineOf(const std::string& key) const;
+    // The key's lines whose values are not taken: every one before the line LineOf names, in the
+    // file's order; none when LineOf is 0.
+    std::vector<Entry> EarlierLines(const std::string& key) const;
 
 private:
     // One line of the file as it was read.

@@ -133,12 +133,8 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
     // `whyNot` refuses on its own, refused.
     auto tellEarlierLines = [&refuseLine, settings](const char* setting,
                                                     const std::function<std::string(const std::string&)>& whyNot) {
-        const int last = settings->LineOf(setting);
-        if (last == 0)
-            return;  // not read from the file, or chosen since: its lines are to be replaced
-        for (const Settings::Entry& line : settings->Lines()) {
-            if (line.key != setting || line.number == last)
-                continue;
+        // None when the value was not read from the file, or chosen since: its lines are to be replaced.
+        for (const Settings::Entry& line : settings->EarlierLines(setting)) {
             const std::string why = whyNot(line.value);
             if (!why.empty())
                 refuseLine(line.number, setting, line.value, why);

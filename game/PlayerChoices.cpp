@@ -107,8 +107,8 @@ int PlayerChoices::ReadVolume(const char* key) {
     const std::string range = " is not a volume from 0 to " + std::to_string(SoundOutput::FullVolume);
     // The lines before the last, whose values are not taken, are told when they could never be.
     const int last = settings->LineOf(key);
-    for (const Settings::Entry& line : settings->Lines())
-        if (line.key == key && line.number != last && !line.value.empty() && !VolumeOf(line.value))
+    for (const Settings::Entry& line : settings->EarlierLines(key))
+        if (!line.value.empty() && !VolumeOf(line.value))
             Tell(file + "line " + std::to_string(line.number) + ": " + key + "=" + line.value + range +
                  " (line " + std::to_string(last) + " gives it)");
     if (value.empty())

@@ -336,7 +336,12 @@ TEST(Settings, EveryLineReadKeepsItsNumberAndAKeyItsLastLine) {
     EXPECT_EQ(settings.LineOf("key.left"), 6);
     EXPECT_EQ(settings.LineOf("Key.Left"), 5);
     EXPECT_EQ(settings.LineOf("sound"), 0) << "no line gives it";
+    const std::vector<Settings::Entry> earlier = settings.EarlierLines("key.left");
+    ASSERT_EQ(earlier.size(), 1u) << "the lines whose values are not taken";
+    EXPECT_EQ(earlier[0].number, 3);
+    EXPECT_TRUE(settings.EarlierLines("Key.Left").empty());
     ASSERT_TRUE(settings.Set("key.left", "f5"));
     EXPECT_EQ(settings.LineOf("key.left"), 0) << "chosen since";
+    EXPECT_TRUE(settings.EarlierLines("key.left").empty()) << "chosen since: its lines are to be replaced";
     EXPECT_EQ(settings.Lines().size(), 3u) << "the lines as read stay";
 }
