@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char TemporaryMark[] = ".tmp-";
-
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -89,7 +87,7 @@ void FileFolder::RemoveCrashedWrites(const timespec& startedAt) const {
     // leftovers are removed by the writer's own clean-up, which spares live writes.
     std::set<std::string> targets;
     for (const std::string& name : EntriesOf(folder.path, EntryLimit)) {
-        const size_t mark = name.rfind(TemporaryMark);
+        const size_t mark = name.rfind(SafeFileWriter::TemporaryMark);
         if (mark == std::string::npos || !EndsWith(name.substr(0, mark), extension))
             continue;
         targets.insert(name.substr(0, mark));

@@ -44,13 +44,6 @@ bool Acquire(int descriptor, Clock::time_point deadline) {
     }
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 FileLock::FileLock(const std::string& path, int waitMilliseconds) {
@@ -83,7 +76,7 @@ FileLock::FileLock(const std::string& path, int waitMilliseconds) {
             // Opened for reading only, so a read-only folder is locked as well; a folder this
             // process may not list leaves the file's own lock alone to guard it.
             std::string target = SafeFileWriter::FinalTarget(path);
-            folder = open(FolderOf(target.empty() ? path : target).c_str(),
+            folder = open(SafeFileWriter::FolderOf(target.empty() ? path : target).c_str(),
                           O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
             if (folder >= 0 && !Acquire(folder, deadline)) {
                 if (errno == EWOULDBLOCK) {

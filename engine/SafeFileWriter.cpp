@@ -20,19 +20,9 @@ namespace {
 constexpr int MaxLinkDepth = 40;     // as the kernel's own limit for following links
 constexpr int NameAttempts = 100;    // random temporary names tried before giving up
 constexpr size_t RandomLetters = 6;  // in a temporary name
-constexpr const char TemporaryMark[] = ".tmp-";
 constexpr size_t RestoreLimit = 1 << 20;  // bytes of an old file kept to put back after a failure
 constexpr const char Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
 
 std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -84,7 +74,7 @@ std::string RandomLettersText() {
 // Returns its descriptor (open for writing) and sets `name`, or -1 with errno set.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        name = target + TemporaryMark + RandomLettersText();
+        name = target + SafeFileWriter::TemporaryMark + RandomLettersText();
         const int descriptor =
             open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
         if (descriptor < 0 && errno != EEXIST)
@@ -178,7 +168,7 @@ SafeFileWriter::Result CreateNew(const std::string& target, const std::string& b
     // A second name for the finished file, given only if the name is free.
     if (link(temporary.c_str(), target.c_str()) == 0) {
         Discard(temporary, descriptor);
-        SyncFolder(FolderOf(target));
+        SyncFolder(SafeFileWriter::FolderOf(target));
         return Done(SafeFileWriter::Outcome::Created);
     }
     int error = errno;
@@ -191,7 +181,7 @@ SafeFileWriter::Result CreateNew(const std::string& target, const std::string& b
             renamed = rename(temporary.c_str(), target.c_str());
         if (renamed == 0) {
             close(descriptor);
-            SyncFolder(FolderOf(target));
+            SyncFolder(SafeFileWriter::FolderOf(target));
             return Done(SafeFileWriter::Outcome::Created);
         }
         error = errno;
@@ -252,7 +242,7 @@ SafeFileWriter::Result Replace(const std::string& target, const std::string& byt
     }
     if (rename(temporary.c_str(), target.c_str()) == 0) {
         close(descriptor);
-        SyncFolder(FolderOf(target));
+        SyncFolder(SafeFileWriter::FolderOf(target));
         close(writable);
         return Done(SafeFileWriter::Outcome::Replaced);
     }
@@ -270,7 +260,7 @@ SafeFileWriter::Result Replace(const std::string& target, const std::string& byt
 bool IsTemporaryName(const std::string& name, const std::string& targetName) {
     if (name == targetName + ".tmp")
         return true;
-    const std::string prefix = targetName + TemporaryMark;
+    const std::string prefix = targetName + SafeFileWriter::TemporaryMark;
     if (name.size() != prefix.size() + RandomLetters || name.compare(0, prefix.size(), prefix) != 0)
         return false;
     for (size_t i = prefix.size(); i < name.size(); ++i)
@@ -371,4 +361,13 @@ int SafeFileWriter::RemoveStaleTemporaries(const std::string& path, const timesp
     }
     closedir(folder);
     return removed;
+}
+
+std::string SafeFileWriter::FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
 }

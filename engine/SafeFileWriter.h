@@ -77,4 +77,10 @@ public:
     // link) up to 40 deep, the last one possibly naming nothing yet. Empty, with errno set, on a
     // loop of links or an unreadable link.
     static std::string FinalTarget(const std::string& path);
+
+    // The folder that holds `path`: "." for a bare name, "/" for a name at the root.
+    static std::string FolderOf(const std::string& path);
+
+    // What a temporary file's name holds between its target's name and its random letters.
+    static constexpr char TemporaryMark[] = ".tmp-";
 };
