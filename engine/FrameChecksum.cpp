@@ -35,75 +35,103 @@ uint32_t PixelAt(const uint8_t* at, int bytes) {
     }
 }
 
-// Hashes the pixels [from, to) of a row of 32-bit pixels whose channels are eight bits each at
-// the given masks and shifts: the inner loop of almost every frame, kept to a load, the colour's
-// assembly and the hash's two steps a pixel (the sanitizer build checks every test's frames).
-uint64_t HashPlainRun(uint64_t hash, const uint8_t* row, int from, int to, const SDL_PixelFormat& format) {
-    const uint32_t rMask = format.Rmask;
-    const uint32_t gMask = format.Gmask;
-    const uint32_t bMask = format.Bmask;
-    const int rShift = format.Rshift;
-    const int gShift = format.Gshift;
-    const int bShift = format.Bshift;
-    const uint8_t* end = row + static_cast<ptrdiff_t>(to) * 4;
-    for (const uint8_t* at = row + static_cast<ptrdiff_t>(from) * 4; at < end; at += 4) {
-        uint32_t pixel = 0;
-        std::memcpy(&pixel, at, sizeof pixel);
-        hash ^= ((pixel & rMask) >> rShift) << 16 | ((pixel & gMask) >> gShift) << 8 | ((pixel & bMask) >> bShift);
-        hash *= FnvPrime;
+// The colour a pixel 0x??RRGGBB shows: its low three bytes, whatever its top byte holds.
+uint32_t XrgbColourAt(const uint8_t* at) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, at, sizeof pixel);
+    return pixel & 0xFFFFFFu;
+}
+
+// The sums being taken: the left-out one always, the whole one beside it when `Both` (the two
+// chains are independent, so the processor runs their steps side by side).
+template <bool Both>
+struct Sums {
+    uint64_t leavingOut = FnvOffset;
+    uint64_t whole = FnvOffset;
+
+    // Folds in the pixels [from, to) of a row of 0x??RRGGBB pixels, shown in both sums, or in
+    // the whole one only (`leftOut`: black in the other): the inner loop of almost every frame,
+    // kept to a load, a mask and each sum's two steps a pixel (the sanitizer build checks every
+    // test's frames).
+    void Run(const uint8_t* row, int from, int to, bool leftOut) {
+        const uint8_t* end = row + static_cast<ptrdiff_t>(to) * 4;
+        const uint8_t* at = row + static_cast<ptrdiff_t>(from) * 4;
+        if (leftOut) {
+            for (; at < end; at += 4) {
+                leavingOut *= FnvPrime;  // a black pixel: nothing to fold in first
+                if constexpr (Both)
+                    whole = (whole ^ XrgbColourAt(at)) * FnvPrime;
+            }
+            return;
+        }
+        for (; at < end; at += 4) {
+            const uint32_t shown = XrgbColourAt(at);
+            leavingOut = (leavingOut ^ shown) * FnvPrime;
+            if constexpr (Both)
+                whole = (whole ^ shown) * FnvPrime;
+        }
     }
-    return hash;
+
+    // Folds in one pixel's colour, black in the left-out sum when `leftOut`.
+    void Pixel(uint32_t shown, bool leftOut) {
+        leavingOut = (leavingOut ^ (leftOut ? 0u : shown)) * FnvPrime;
+        if constexpr (Both)
+            whole = (whole ^ shown) * FnvPrime;
+    }
+};
+
+template <bool Both>
+Sums<Both> Sweep(const BaseEngine& engine, const SDL_Rect* leaveOut) {
+    Sums<Both> sums;
+    const SDL_Surface* screen = engine.screen;
+    if (screen == nullptr || screen->pixels == nullptr || screen->format == nullptr) {
+        sums.leavingOut = sums.whole = 0;
+        return sums;
+    }
+    const SDL_PixelFormat* format = screen->format;
+    const int bytes = format->BytesPerPixel;
+    const int width = std::min(engine.screenWidth, screen->w);
+    const int height = std::min(engine.screenHeight, screen->h);
+    // Pixels 0x??RRGGBB (the screens the engine opens with either SDL library): the colour is
+    // read straight from the pixel, as SDL_GetRGB would, without a call per pixel; other screens
+    // take SDL_GetRGB's way.
+    const bool xrgb = format->palette == nullptr && bytes == 4 && format->Rmask == 0xFF0000u &&
+                      format->Gmask == 0xFF00u && format->Bmask == 0xFFu;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch;
+        // The columns [cutFrom, cutTo) count as black on the rows `leaveOut` covers.
+        int cutFrom = width;
+        int cutTo = width;
+        if (leaveOut != nullptr && y >= leaveOut->y && y < leaveOut->y + leaveOut->h) {
+            cutFrom = std::clamp(static_cast<int>(leaveOut->x), 0, width);
+            cutTo = std::clamp(leaveOut->x + leaveOut->w, cutFrom, width);
+        }
+        if (xrgb) {
+            sums.Run(row, 0, cutFrom, false);
+            sums.Run(row, cutFrom, cutTo, true);
+            sums.Run(row, cutTo, width, false);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            SDL_GetRGB(PixelAt(row + x * bytes, bytes), format, &r, &g, &b);
+            sums.Pixel(static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b, x >= cutFrom && x < cutTo);
+        }
+    }
+    return sums;
 }
 
 }  // namespace
 
 uint64_t FrameChecksum::Of(const BaseEngine& engine, const SDL_Rect* leaveOut) {
-    const SDL_Surface* screen = engine.screen;
-    if (screen == nullptr || screen->pixels == nullptr || screen->format == nullptr)
-        return 0;
-    const SDL_PixelFormat* format = screen->format;
-    const int bytes = format->BytesPerPixel;
-    // Eight bits a channel and no palette (every screen the engine opens): the colour is read
-    // straight from the masks, as SDL_GetRGB would, without a call per pixel; other screens take
-    // SDL_GetRGB's way.
-    const bool plain = format->palette == nullptr && bytes == 4 && format->Rloss == 0 && format->Gloss == 0 &&
-                       format->Bloss == 0;
-    uint64_t hash = FnvOffset;
-    if (plain) {
-        const int width = std::min(engine.screenWidth, screen->w);
-        for (int y = 0; y < engine.screenHeight && y < screen->h; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch;
-            // The columns [cutFrom, cutTo) count as black on the rows `leaveOut` covers.
-            int cutFrom = width;
-            int cutTo = width;
-            if (leaveOut != nullptr && y >= leaveOut->y && y < leaveOut->y + leaveOut->h) {
-                cutFrom = std::clamp(static_cast<int>(leaveOut->x), 0, width);
-                cutTo = std::clamp(leaveOut->x + leaveOut->w, cutFrom, width);
-            }
-            hash = HashPlainRun(hash, row, 0, cutFrom, *format);
-            for (int x = cutFrom; x < cutTo; ++x)
-                hash *= FnvPrime;  // a black pixel: nothing to fold in first
-            hash = HashPlainRun(hash, row, cutTo, width, *format);
-        }
-        return hash;
-    }
-    for (int y = 0; y < engine.screenHeight && y < screen->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch;
-        for (int x = 0; x < engine.screenWidth && x < screen->w; ++x) {
-            const uint32_t pixel = PixelAt(row + x * bytes, bytes);
-            Uint8 r = 0;
-            Uint8 g = 0;
-            Uint8 b = 0;
-            SDL_GetRGB(pixel, format, &r, &g, &b);
-            uint32_t colour = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
-            if (leaveOut != nullptr && x >= leaveOut->x && x < leaveOut->x + leaveOut->w && y >= leaveOut->y &&
-                y < leaveOut->y + leaveOut->h)
-                colour = 0;
-            hash ^= colour;
-            hash *= FnvPrime;
-        }
-    }
-    return hash;
+    return Sweep<false>(engine, leaveOut).leavingOut;
+}
+
+FrameChecksum::Pair FrameChecksum::WholeAndLeavingOut(const BaseEngine& engine, const SDL_Rect& leaveOut) {
+    const Sums<true> sums = Sweep<true>(engine, &leaveOut);
+    return Pair{sums.whole, sums.leavingOut};
 }
 
 const char* FrameChecksum::Format(uint64_t checksum, char (&text)[17]) {

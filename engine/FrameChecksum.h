@@ -16,6 +16,13 @@ class FrameChecksum {
 public:
     // The pixels inside `leaveOut`, when it is given, count as black.
     static uint64_t Of(const BaseEngine& engine, const SDL_Rect* leaveOut = nullptr);
+    // Both checksums of the frame, the whole one and that with `leaveOut` black, in one sweep
+    // over the pixels: the two sums' steps interleave, so that both take about the time of one.
+    struct Pair {
+        uint64_t whole = 0;
+        uint64_t leavingOut = 0;
+    };
+    static Pair WholeAndLeavingOut(const BaseEngine& engine, const SDL_Rect& leaveOut);
     // The checksum as 16 hexadecimal digits.
     static const char* Format(uint64_t checksum, char (&text)[17]);
 };

@@ -33,7 +33,7 @@ uint64_t ByDefinition(const BaseEngine& engine, const SDL_Rect* leaveOut) {
 
 // Every pixel a different colour, with noise in the bits no channel uses: the checksum is the
 // definition's, for the whole frame and for rectangles left out inside, across the edges and
-// wholly outside it.
+// wholly outside it, taken alone or with the whole frame's in one sweep.
 TEST(FrameChecksum, IsFnvOverTheShownColoursWithTheLeftOutRectangleBlack) {
     BaseEngine engine(1);
     ASSERT_EQ(harness::StartEngine(engine), 0);
@@ -65,6 +65,10 @@ TEST(FrameChecksum, IsFnvOverTheShownColoursWithTheLeftOutRectangleBlack) {
         SCOPED_TRACE(c.name);
         const SDL_Rect* rect = c.leaveOut ? &c.rect : nullptr;
         EXPECT_EQ(FrameChecksum::Of(engine, rect), ByDefinition(engine, rect));
+        // Both sums of one sweep are those taken apart.
+        const FrameChecksum::Pair both = FrameChecksum::WholeAndLeavingOut(engine, c.rect);
+        EXPECT_EQ(both.whole, ByDefinition(engine, nullptr));
+        EXPECT_EQ(both.leavingOut, ByDefinition(engine, &c.rect));
     }
     EXPECT_NE(FrameChecksum::Of(engine, &cases[1].rect), whole) << "a left-out rectangle changes the sum";
 }

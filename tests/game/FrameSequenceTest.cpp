@@ -109,10 +109,10 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
         // From the first drawn frame on: before it the window holds whatever the SDL library
         // left there (the classic library's software mouse pointer on the dummy driver, nothing
         // with sdl12-compat).
-        const uint64_t sum = FrameChecksum::Of(g);
-        if (pass > 0 && (frames.empty() || frames.back().second != sum)) {
-            frames.emplace_back(pass, sum);
-            outcome.unmarked.push_back(FrameChecksum::Of(g, &MarkCorner));
+        const FrameChecksum::Pair sums = FrameChecksum::WholeAndLeavingOut(g, MarkCorner);
+        if (pass > 0 && (frames.empty() || frames.back().second != sums.whole)) {
+            frames.emplace_back(pass, sums.whole);
+            outcome.unmarked.push_back(sums.leavingOut);
         }
         if (g.GetState() == Playing && g.GetLevel() > *bestLevel)
             *bestLevel = g.GetLevel();
