@@ -518,9 +518,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Iteration over the objects
 
-namespace {
-
 enum class Operation { Draw, Erase, Advance };
+
+namespace {
 
 // Writes its name into a shared log on each operation; one of them may run an action instead.
 class LoggingObject : public DisplayableObject {

@@ -18,6 +18,8 @@ using namespace enginetest;
 
 namespace {
 
+}  // namespace
+
 // SDL_ttf is up for each test (and shut after the test's caches are gone); assets/font.ttf is
 // a real TrueType font.
 class FontCacheTest : public testing::Test {
@@ -39,8 +41,6 @@ protected:
     WorkFolder folder;
     std::string font;  // "assets/font.ttf"
 };
-
-}  // namespace
 
 TEST_F(FontCacheTest, StartsEmptyWithTwentySlotsAndNotReady) {
     FontCache cache;

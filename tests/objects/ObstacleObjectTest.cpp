@@ -11,6 +11,8 @@
 
 namespace {
 
+}  // namespace
+
 class BeeTest : public ::testing::Test {
 protected:
     void Build() { bee = std::make_unique<ObstacleObject>(&stage.engine, 100, 100); }
@@ -22,8 +24,6 @@ protected:
     objtest::Stage stage;
     std::unique_ptr<ObstacleObject> bee;
 };
-
-}  // namespace
 
 TEST_F(BeeTest, StartsInactiveAndDoesNothingUntilActivated) {
     objtest::WritePicture("assets/bee.png", 25, 25, 0xFFCC00, 0x000001);
