@@ -247,14 +247,10 @@ struct SoundCase {
     SoundSetUp setUp;
 };
 
-namespace {
-
 // The case as the test list shows it.
 void PrintTo(const SoundCase& c, std::ostream* out) {
     *out << c.name;
 }
-
-}  // namespace
 
 class FrameSequenceSound : public testing::TestWithParam<SoundCase> {};
 

@@ -295,13 +295,9 @@ struct InstalledCase {
     bool withXdgDataHome;
 };
 
-namespace {
-
 void PrintTo(const InstalledCase& c, std::ostream* out) {
     *out << c.name;
 }
-
-}  // namespace
 
 class InstalledProgram : public testing::TestWithParam<InstalledCase> {};
 

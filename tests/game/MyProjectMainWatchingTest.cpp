@@ -152,14 +152,10 @@ struct LastFrameCase {
     int keyAfter;  // steps into the hold when a key is pressed; -1: none
 };
 
-namespace {
-
 // The case as the test list shows it.
 void PrintTo(const LastFrameCase& c, std::ostream* out) {
     *out << c.name;
 }
-
-}  // namespace
 
 class WatchingToTheEnd : public testing::TestWithParam<LastFrameCase> {};
 

@@ -118,6 +118,11 @@ struct Device {
     void (*act)(Steps&, Act);
 };
 
+// A device in test messages, by its name.
+void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name;
+}
+
 namespace {
 
 void ByPad(Steps& s, Act act) {
@@ -207,11 +212,6 @@ void ByKeyboard(Steps& s, Act act) {
     case Act::LeaveUnsaved: s.Key(Key::M); break;
     case Act::Quit: s.Key(Key::Q); break;
     }
-}
-
-// A device in test messages, by its name.
-void PrintTo(const Device& device, std::ostream* out) {
-    *out << device.name;
 }
 
 // The device's name for the test's name.

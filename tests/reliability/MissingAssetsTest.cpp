@@ -21,6 +21,11 @@ struct MissingCase {
     std::vector<std::string> missing;  // files of assets/ left out
 };
 
+// Shown in the test's listing instead of the record's bytes.
+void PrintTo(const MissingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 namespace {
 
 const std::vector<std::string> Pictures = {
@@ -28,11 +33,6 @@ const std::vector<std::string> Pictures = {
     "bg-game-clouds.jpg", "bg-pause.jpg", "bg-game-over.jpg", "bg-newhighscore.jpg",
     "bg-highscore.jpg"};
 const char* const Font = "smileymonster.ttf";
-
-// Shown in the test's listing instead of the record's bytes.
-void PrintTo(const MissingCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 std::vector<MissingCase> Cases() {
     std::vector<MissingCase> cases;
