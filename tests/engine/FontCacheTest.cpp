@@ -16,10 +16,6 @@
 
 using namespace enginetest;
 
-namespace {
-
-}  // namespace
-
 // SDL_ttf is up for each test (and shut after the test's caches are gone); assets/font.ttf is
 // a real TrueType font.
 class FontCacheTest : public testing::Test {

@@ -27,7 +27,8 @@ struct Difference {
     int outside = 0;
 };
 
-Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const InclusiveBox& box, int width) {
+Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const InclusiveBox& box,
+                   int width) {
     Difference difference;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         if (a[i] == b[i])
@@ -41,7 +42,7 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 
 const InclusiveBox LabelBox{0, 640 - InGameDashboard::LabelHeight, InGameDashboard::LabelMaxWidth - 1, 639};
 const InclusiveBox MarkBox{450 - SoundOffMark::Inset - SoundOffMark::Size, SoundOffMark::Inset,
-                  450 - SoundOffMark::Inset - 1, SoundOffMark::Inset + SoundOffMark::Size - 1};
+                           450 - SoundOffMark::Inset - 1, SoundOffMark::Inset + SoundOffMark::Size - 1};
 
 Replay CommittedReplay(const std::string& name) {
     Replay replay;

@@ -9,10 +9,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-}  // namespace
-
 class BeeTest : public ::testing::Test {
 protected:
     void Build() { bee = std::make_unique<ObstacleObject>(&stage.engine, 100, 100); }

@@ -8,10 +8,6 @@
 #include <map>
 #include <memory>
 
-namespace {
-
-}  // namespace
-
 class PebbleTest : public ::testing::Test {
 protected:
     void Build(int x, int y) { pebble = std::make_unique<PebbleObject>(&stage.engine, x, y); }
