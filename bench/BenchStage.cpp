@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -109,6 +110,14 @@ std::ostream& ReportStream() {
 __attribute__((noinline)) void MeasuredPasses(const std::function<void()>& operation, int count) {
     for (int i = 0; i < count; ++i)
         operation();
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
+    return values[index];
 }
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -42,5 +43,9 @@ std::ostream& ReportStream();
 // Runs the operation `count` times, nothing else: the one function that callgrind collects in
 // (--toggle-collect='bench::MeasuredPasses*').
 void MeasuredPasses(const std::function<void()>& operation, int count);
+
+// The value `fraction` (0 to 1) of the way up the sorted values (the largest for 1); 0 when there
+// are none.
+double Percentile(std::vector<double> values, double fraction);
 
 }  // namespace bench

@@ -52,13 +52,6 @@ public:
     std::vector<Clock::time_point> handled;
 };
 
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())))];
-}
-
 }  // namespace
 
 int RunKeyLatency(double seconds) {

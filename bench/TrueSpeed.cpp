@@ -60,14 +60,6 @@ public:
     int newGames = 0;
 };
 
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * static_cast<double>(values.size())));
-    return values[index];
-}
-
 }  // namespace
 
 int RunTrueSpeed(double seconds, bool sound, double scale, bool fullScreen) {

@@ -1,5 +1,6 @@
 // The engine's blending of rows with alpha: the arithmetic channel by channel, and the SIMD rows byte for byte against the plain loop.
 #include "engine/AlphaBlend.h"
+#include "EngineTestFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using enginetest::Channel;
 
 namespace {
 
@@ -53,10 +56,6 @@ uint32_t ColourBits(const SDL_PixelFormat& format) {
 
 uint32_t Place(int value, int shift) {
     return static_cast<uint32_t>(value) << shift;
-}
-
-int Channel(uint32_t pixel, int shift) {
-    return static_cast<int>((pixel >> shift) & 0xFFu);
 }
 
 // n / 256 rounded down, negative n included.

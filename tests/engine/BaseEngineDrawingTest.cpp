@@ -121,9 +121,8 @@ std::vector<Box> WholeUpdates() {
 
 constexpr int Blue = 0x0000FF;
 constexpr int Green = 0x00FF00;
-constexpr int Magenta = 0xFF00FF;
 constexpr int Yellow = 0xFFFF00;
-constexpr int WindowPixels = 450 * 640;
+constexpr int WindowPixelCount = 450 * 640;
 
 // Whether SDL accepts a blit onto the surface, which it refuses while the surface is locked
 // (whatever the library's own lock count says). Draws one black pixel at the bottom-right corner.
@@ -221,7 +220,7 @@ TEST(BaseEngineRender, DoesNothingUntilAskedEvenWhenAWholePassIsDue) {
     DrawingEngine engine;
     ASSERT_EQ(harness::StartEngine(engine), 0);
     engine.Render();
-    ASSERT_EQ(harness::CountColour(engine, Yellow, 0, 0, 450, 640), WindowPixels);
+    ASSERT_EQ(harness::CountColour(engine, Yellow, 0, 0, 450, 640), WindowPixelCount);
     engine.FillBackground(Blue);
     engine.redrawPending = false;
     engine.wholeRedraw = true;
@@ -230,14 +229,14 @@ TEST(BaseEngineRender, DoesNothingUntilAskedEvenWhenAWholePassIsDue) {
 
     engine.Render();
 
-    EXPECT_EQ(harness::CountColour(engine, Yellow, 0, 0, 450, 640), WindowPixels);
+    EXPECT_EQ(harness::CountColour(engine, Yellow, 0, 0, 450, 640), WindowPixelCount);
     EXPECT_TRUE(sdlcalls::updates.empty());
     EXPECT_TRUE(engine.wholeRedraw);
     EXPECT_EQ(engine.textPasses, textPasses);
 
     engine.redrawPending = true;
     engine.Render();
-    EXPECT_EQ(harness::CountColour(engine, Blue, 0, 0, 450, 640), WindowPixels);
+    EXPECT_EQ(harness::CountColour(engine, Blue, 0, 0, 450, 640), WindowPixelCount);
     EXPECT_FALSE(engine.redrawPending);
     EXPECT_FALSE(engine.wholeRedraw);
     engine.Shutdown();
@@ -432,7 +431,7 @@ TEST_P(BaseEngineLockedPass, ARefusedLockDropsThePassAndUsesUpTheRequest) {
     Pass(engine, whole);
 
     sdlcalls::refuseLocks = false;
-    EXPECT_EQ(harness::CountColour(engine, Yellow, 0, 0, 450, 640), WindowPixels - 100);
+    EXPECT_EQ(harness::CountColour(engine, Yellow, 0, 0, 450, 640), WindowPixelCount - 100);
     EXPECT_EQ(CountIn(engine, Magenta, {40, 40, 10, 10}), 100);
     EXPECT_EQ(engine.textPasses, textPasses);
     EXPECT_TRUE(sdlcalls::updates.empty());
@@ -444,7 +443,7 @@ TEST_P(BaseEngineLockedPass, ARefusedLockDropsThePassAndUsesUpTheRequest) {
 
     // The next request draws again.
     Pass(engine, true);
-    EXPECT_EQ(harness::CountColour(engine, Blue, 0, 0, 450, 640), WindowPixels - 100);
+    EXPECT_EQ(harness::CountColour(engine, Blue, 0, 0, 450, 640), WindowPixelCount - 100);
     EXPECT_EQ(CountIn(engine, Magenta, {60, 60, 10, 10}), 100);
     engine.Shutdown();
 }
@@ -610,10 +609,10 @@ TEST(BaseEnginePrimitives, FillBackgroundShowsOnlyWithTheNextPassThatCopiesIt) {
     ASSERT_EQ(harness::StartEngine(engine), 0);
     engine.Render();
     engine.FillBackground(0x654321);
-    EXPECT_EQ(harness::CountColour(engine, 0x654321, 0, 0, 450, 640, engine.background), WindowPixels);
+    EXPECT_EQ(harness::CountColour(engine, 0x654321, 0, 0, 450, 640, engine.background), WindowPixelCount);
     EXPECT_EQ(harness::CountColour(engine, 0x654321, 0, 0, 450, 640), 0);
     Pass(engine, true);
-    EXPECT_EQ(harness::CountColour(engine, 0x654321, 0, 0, 450, 640), WindowPixels);
+    EXPECT_EQ(harness::CountColour(engine, 0x654321, 0, 0, 450, 640), WindowPixelCount);
     engine.Shutdown();
 }
 
@@ -696,13 +695,13 @@ TEST(BaseEnginePrimitives, DrawTextDrawsOnlyWithAnOpenFontAndSomeText) {
             if (c.drawn) {
                 EXPECT_GT(inked, 0) << label;
                 // Every changed pixel is exactly the colour, and lies inside the text's box.
-                EXPECT_EQ(inked + untouched, WindowPixels) << label;
+                EXPECT_EQ(inked + untouched, WindowPixelCount) << label;
                 EXPECT_EQ(CountIn(engine, 0x113344, textBox, shown), inked) << label;
             } else {
-                EXPECT_EQ(untouched, WindowPixels) << label;
+                EXPECT_EQ(untouched, WindowPixelCount) << label;
             }
             SDL_Surface* other = target != nullptr ? engine.screen : engine.background;
-            EXPECT_EQ(harness::CountColour(engine, Yellow, 0, 0, 450, 640, other), WindowPixels) << label;
+            EXPECT_EQ(harness::CountColour(engine, Yellow, 0, 0, 450, 640, other), WindowPixelCount) << label;
         }
     }
     engine.defaultFont = nullptr;

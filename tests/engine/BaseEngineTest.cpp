@@ -27,7 +27,7 @@ using namespace enginetest;
 namespace {
 
 // The largest symbol a key event can carry: SDLKey values fit in 9 bits.
-constexpr int LargestSymbol = (1 << 9) - 1;
+constexpr int LargestKeySymbol = (1 << 9) - 1;
 
 // How RecordingEngine writes down a key press or release.
 std::string Down(int key, bool held) {
@@ -326,7 +326,7 @@ TEST(BaseEngineRun, ABurstOfEventsCallsTheHooksInQueueOrderThenStepsAndRenders) 
     PushButton(SDL_MOUSEBUTTONUP, 3, 449, 639);
     harness::PushKey(Key::Last, true);
     harness::PushKey(Key::Last + 1, true);
-    harness::PushKey(LargestSymbol, false);
+    harness::PushKey(LargestKeySymbol, false);
     engine.passesBeforeExit = 1;
 
     EXPECT_EQ(engine.Run(), 0);
@@ -334,7 +334,7 @@ TEST(BaseEngineRun, ABurstOfEventsCallsTheHooksInQueueOrderThenStepsAndRenders) 
     // The key table changes before the hook runs; codes past the table reach the hooks only.
     const std::vector<std::string> expected{
         Down(SDLK_a, true), Up(SDLK_a), Down(SDLK_b, true), "move 12 34", "press 1 5 6",
-        "release 3 449 639", Down(Key::Last, true), Down(Key::Last + 1, false), Up(LargestSymbol),
+        "release 3 449 639", Down(Key::Last, true), Down(Key::Last + 1, false), Up(LargestKeySymbol),
         "step", "render"};
     EXPECT_EQ(engine.log, expected);
     EXPECT_EQ(engine.IsKeyDown(SDLK_a), 0);
@@ -518,9 +518,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Iteration over the objects
 
-namespace {
-
 enum class Operation { Draw, Erase, Advance };
+
+void PrintTo(Operation operation, std::ostream* out) {
+    *out << (operation == Operation::Draw ? "Draw" : operation == Operation::Erase ? "Erase" : "Advance");
+}
+
+namespace {
 
 // Writes its name into a shared log on each operation; one of them may run an action instead.
 class LoggingObject : public DisplayableObject {
@@ -555,10 +559,6 @@ void RunOperation(BaseEngine& engine, Operation operation) {
     case Operation::Erase: engine.EraseObjects(); break;
     case Operation::Advance: engine.AdvanceObjects(7); break;
     }
-}
-
-void PrintTo(Operation operation, std::ostream* out) {
-    *out << (operation == Operation::Draw ? "Draw" : operation == Operation::Erase ? "Erase" : "Advance");
 }
 
 std::string OperationWord(Operation operation) {

@@ -35,6 +35,8 @@ DataFolder::Surroundings Around(const Variables& variables, const std::string& p
     return surroundings;
 }
 
+}  // namespace
+
 // A scratch tree with every place the search looks at, below the test's work folder:
 //   prefix/bin, prefix/share/trundlebeak    an installed game
 //   both/bin, both/share/trundlebeak, both/assets
@@ -55,8 +57,6 @@ protected:
     WorkFolder work;
     const fs::path root = work.Path();
 };
-
-}  // namespace
 
 TEST(DataFolderDefault, IsAssetsBelowTheWorkingFolderForEveryFile) {
     const DataFolder folder(Game);

@@ -1,6 +1,7 @@
 // The base on-screen object: its start values, magenta box, erasing and drawn-area bookkeeping.
 #include "engine/BaseEngine.h"
 #include "engine/DisplayableObject.h"
+#include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"
 
@@ -8,9 +9,9 @@
 
 #include <string>
 
-namespace {
+using enginetest::Magenta;
 
-constexpr int Magenta = 0xFF00FF;
+namespace {
 
 struct Area {
     int x, y, w, h;

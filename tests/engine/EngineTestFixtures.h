@@ -12,6 +12,14 @@
 
 namespace enginetest {
 
+// The colour a plain on-screen object fills its box with.
+constexpr int Magenta = 0xFF00FF;
+
+// The 8-bit channel of a pixel value that starts `shift` bits up (16 for red in 0xRRGGBB).
+inline int Channel(uint32_t pixel, int shift) {
+    return static_cast<int>((pixel >> shift) & 0xFFu);
+}
+
 // Writes a w x h picture as a BMP file (24-bit, so only the 0xRRGGBB part of each pixel is
 // kept). `pixels` holds w * h values row after row. IMG_Load reads it whatever its name.
 inline bool WriteBmp(const std::string& path, int w, int h, const std::vector<uint32_t>& pixels) {

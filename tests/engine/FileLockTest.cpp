@@ -17,7 +17,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using Outcome = FileLock::Outcome;
+using LockOutcome = FileLock::Outcome;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(FileLock, IsHeldAgainstOtherProcessesUntilDestroyed) {
     fs::create_hard_link("scores", "second-name");
     {
         const FileLock lock("scores", 0);
-        ASSERT_EQ(lock.GetOutcome(), Outcome::Locked);
+        ASSERT_EQ(lock.GetOutcome(), LockOutcome::Locked);
         EXPECT_EQ(lock.Error(), 0);
         char first[3] = "";
         EXPECT_EQ(pread(lock.Descriptor(), first, 3, 0), 3);
@@ -67,7 +67,7 @@ TEST(FileLock, IsHeldAgainstOtherProcessesUntilDestroyed) {
         const childprocess::Outcome refused = childprocess::Run(
             [] {
                 const FileLock other("scores", 50);
-                return other.GetOutcome() == Outcome::Unavailable && other.Error() == EWOULDBLOCK &&
+                return other.GetOutcome() == LockOutcome::Unavailable && other.Error() == EWOULDBLOCK &&
                                other.Descriptor() == -1
                            ? 0 : 1;
             },
@@ -85,15 +85,15 @@ TEST(FileLock, LocksNothingThatIsMissingOrNotARegularFile) {
     fs::create_symlink("nowhere", "dangling");
     struct Case {
         const char* path;
-        Outcome outcome;
+        LockOutcome outcome;
         int error;
     };
     const Case cases[] = {
-        {"absent", Outcome::Missing, ENOENT},
-        {"dangling", Outcome::Missing, ENOENT},
-        {"folder", Outcome::Unreadable, EINVAL},
-        {"pipe", Outcome::Unreadable, EINVAL},
-        {"device", Outcome::Unreadable, EINVAL},
+        {"absent", LockOutcome::Missing, ENOENT},
+        {"dangling", LockOutcome::Missing, ENOENT},
+        {"folder", LockOutcome::Unreadable, EINVAL},
+        {"pipe", LockOutcome::Unreadable, EINVAL},
+        {"device", LockOutcome::Unreadable, EINVAL},
     };
     for (const Case& c : cases) {
         const FileLock lock(c.path, 0);

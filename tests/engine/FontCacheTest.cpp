@@ -16,8 +16,6 @@
 
 using namespace enginetest;
 
-namespace {
-
 // SDL_ttf is up for each test (and shut after the test's caches are gone); assets/font.ttf is
 // a real TrueType font.
 class FontCacheTest : public testing::Test {
@@ -39,8 +37,6 @@ protected:
     WorkFolder folder;
     std::string font;  // "assets/font.ttf"
 };
-
-}  // namespace
 
 TEST_F(FontCacheTest, StartsEmptyWithTwentySlotsAndNotReady) {
     FontCache cache;

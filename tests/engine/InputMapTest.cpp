@@ -17,10 +17,10 @@ namespace {
 using Changes = InputMap::Changes;
 using Direction = InputMap::Direction;
 
-constexpr int HatLeft = 0x08;
-constexpr int HatRight = 0x02;
-constexpr int HatUp = 0x01;
-constexpr int HatDown = 0x04;
+constexpr int PadHatLeft = 0x08;
+constexpr int PadHatRight = 0x02;
+constexpr int PadHatUp = 0x01;
+constexpr int PadHatDown = 0x04;
 constexpr int ButtonA = 0;
 constexpr int ButtonStart = 7;
 
@@ -48,10 +48,10 @@ std::vector<Holder> LeftHolders() {
     return {
         {"keyboard", [](InputMap& m) { return m.KeyDown(Key::Left); }, [](InputMap& m) { return m.KeyUp(Key::Left); }},
         {"rebound F5", [](InputMap& m) { return m.KeyDown(SDLK_F5); }, [](InputMap& m) { return m.KeyUp(SDLK_F5); }},
-        {"hat of pad 0", [](InputMap& m) { return m.HatMoved(0, 0, HatLeft); },
+        {"hat of pad 0", [](InputMap& m) { return m.HatMoved(0, 0, PadHatLeft); },
          [](InputMap& m) { return m.HatMoved(0, 0, 0); }},
-        {"hat of pad 1", [](InputMap& m) { return m.HatMoved(1, 0, HatLeft | HatUp); },
-         [](InputMap& m) { return m.HatMoved(1, 0, HatUp); }},
+        {"hat of pad 1", [](InputMap& m) { return m.HatMoved(1, 0, PadHatLeft | PadHatUp); },
+         [](InputMap& m) { return m.HatMoved(1, 0, PadHatUp); }},
         {"stick of pad 0", [](InputMap& m) { return m.AxisMoved(0, 0, -20000); },
          [](InputMap& m) { return m.AxisMoved(0, 0, -100); }},
         {"stick of pad 3", [](InputMap& m) { return m.AxisMoved(3, 0, -32768); },
@@ -68,7 +68,7 @@ TEST(InputMap, WithNothingMappedKeysGiveThemselvesAndPadsNothing) {
     EXPECT_EQ(map.KeyUp(Key::Space), Changes{Release(Key::Space)});
     EXPECT_FALSE(map.IsHeld(Key::Space));
     EXPECT_TRUE(map.ButtonDown(0, ButtonA).empty());
-    EXPECT_TRUE(map.HatMoved(0, 0, HatLeft).empty());
+    EXPECT_TRUE(map.HatMoved(0, 0, PadHatLeft).empty());
     EXPECT_TRUE(map.AxisMoved(0, 0, -32768).empty());
     // As the keyboard has always been read: a repeated press is a press, a release never seen
     // pressed still reaches the game, keys outside the table pass through.
@@ -129,9 +129,9 @@ TEST(InputMap, ALevelControlPressesOnceAndSwingingAcrossReleasesBeforeItPresses)
     EXPECT_EQ(map.AxisMoved(0, 0, 20000), (Changes{Release(Key::Left), Press(Key::Right)}));
     EXPECT_EQ(map.AxisMoved(0, 0, 0), Changes{Release(Key::Right)});
 
-    EXPECT_EQ(map.HatMoved(0, 0, HatLeft | HatDown), Changes{Press(Key::Left)});
-    EXPECT_TRUE(map.HatMoved(0, 0, HatLeft).empty());
-    EXPECT_EQ(map.HatMoved(0, 0, HatRight | HatUp), (Changes{Release(Key::Left), Press(Key::Right)}));
+    EXPECT_EQ(map.HatMoved(0, 0, PadHatLeft | PadHatDown), Changes{Press(Key::Left)});
+    EXPECT_TRUE(map.HatMoved(0, 0, PadHatLeft).empty());
+    EXPECT_EQ(map.HatMoved(0, 0, PadHatRight | PadHatUp), (Changes{Release(Key::Left), Press(Key::Right)}));
     EXPECT_TRUE(map.HatMoved(0, 1, 0).empty());  // another hat never steers
     EXPECT_TRUE(map.IsHeld(Key::Right));
     EXPECT_EQ(map.HatMoved(0, 0, 0), Changes{Release(Key::Right)});
@@ -189,8 +189,8 @@ TEST(InputMap, AStormOfEventsHoldsExactlyWhatTheSourcesHold) {
         return false;
     };
     auto hatKeys = [](int value, int pad, std::map<std::tuple<int, int, int>, std::set<int>>& state) {
-        state[{2, pad, 0}] = (value & HatLeft) != 0 ? std::set<int>{Key::Left} : std::set<int>{};
-        state[{2, pad, 1}] = (value & HatRight) != 0 ? std::set<int>{Key::Right} : std::set<int>{};
+        state[{2, pad, 0}] = (value & PadHatLeft) != 0 ? std::set<int>{Key::Left} : std::set<int>{};
+        state[{2, pad, 1}] = (value & PadHatRight) != 0 ? std::set<int>{Key::Right} : std::set<int>{};
     };
     for (int event = 0; event < 20000; ++event) {
         const int pad = static_cast<int>(random() % 3);

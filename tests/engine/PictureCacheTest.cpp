@@ -32,6 +32,8 @@ uint32_t PictureRgb(const SDL_Surface* picture, int x, int y) {
     return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
 }
 
+}  // namespace
+
 // A started engine (the display forms need the window's format) in a fresh folder, and a cache
 // of the test's own, so that the counts start from nothing.
 class PictureCacheTest : public testing::Test {
@@ -43,8 +45,6 @@ protected:
     BaseEngine engine{6};
     PictureCache cache;
 };
-
-}  // namespace
 
 TEST_F(PictureCacheTest, EachFileIsDecodedOnceAndSharedInEveryForm) {
     ASSERT_TRUE(WriteBmp("assets/a.bmp", 5, 3, PositionPattern(5, 3)));

@@ -18,6 +18,8 @@ namespace {
 //                                                        D E F
 constexpr uint32_t A = 0x110000, B = 0x220000, C = 0x330000, D = 0x004400, E = 0x005500, F = 0x006600;
 
+}  // namespace
+
 // Restores the process-wide load settings after each test.
 class PixelImageTest : public testing::Test {
 protected:
@@ -44,8 +46,6 @@ protected:
 
     WorkFolder folder;
 };
-
-}  // namespace
 
 TEST_F(PixelImageTest, LoadsTurnedAndCroppedPictures) {
     struct Case {

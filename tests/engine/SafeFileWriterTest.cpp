@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +18,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Outcome = SafeFileWriter::Outcome;
+using WriteOutcome = SafeFileWriter::Outcome;
 
 namespace {
 
@@ -35,11 +34,6 @@ timespec Now() {
     return now;
 }
 
-void Backdate(const char* path) {
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path, old, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
 }  // namespace
 
 TEST(SafeFileWriter, CreatesANewFileWithTheUmasksMode) {
@@ -48,7 +42,7 @@ TEST(SafeFileWriter, CreatesANewFileWithTheUmasksMode) {
         const mode_t previous = umask(mask);
         const SafeFileWriter::Result result = SafeFileWriter::Write("assets/scores", "ann\n5\n");
         umask(previous);
-        EXPECT_EQ(result.outcome, Outcome::Created);
+        EXPECT_EQ(result.outcome, WriteOutcome::Created);
         EXPECT_EQ(folder.ReadFile("assets/scores"), "ann\n5\n");
         EXPECT_EQ(StatOf("assets/scores").st_mode & 07777, 0666 & ~mask);
         EXPECT_EQ(StatOf("assets/scores").st_nlink, 1u);
@@ -71,7 +65,7 @@ TEST(SafeFileWriter, ReplacesAFileKeepingItsModeOwnerAndGroup) {
         const ino_t oldInode = StatOf("scores").st_ino;
 
         const SafeFileWriter::Result result = SafeFileWriter::Write("scores", "new\n");
-        EXPECT_EQ(result.outcome, Outcome::Replaced);
+        EXPECT_EQ(result.outcome, WriteOutcome::Replaced);
         EXPECT_EQ(folder.ReadFile("scores"), "new\n");
         const struct stat after = StatOf("scores");
         EXPECT_NE(after.st_ino, oldInode) << "not a new file";
@@ -101,7 +95,7 @@ TEST(SafeFileWriter, RefusesAFileNoOneMayWriteWhoeverWrites) {
         ASSERT_EQ(chmod("scores", c.mode), 0);
         const struct stat before = StatOf("scores");
         const SafeFileWriter::Result result = SafeFileWriter::Write("scores", "new\n");
-        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.outcome, WriteOutcome::Failed);
         EXPECT_EQ(result.error, EACCES);
         const struct stat after = StatOf("scores");
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -122,14 +116,14 @@ TEST(SafeFileWriter, WritesTheTargetOfLinksAndKeepsTheLinks) {
     fs::create_symlink("../elsewhere/hop", "assets/scores");        // a chain of two links
     fs::create_symlink("../elsewhere/missing", "assets/dangling");  // a link to nothing yet
 
-    EXPECT_EQ(SafeFileWriter::Write("assets/scores", "through two links\n").outcome, Outcome::Replaced);
+    EXPECT_EQ(SafeFileWriter::Write("assets/scores", "through two links\n").outcome, WriteOutcome::Replaced);
     EXPECT_EQ(fs::read_symlink("assets/scores"), "../elsewhere/hop");
     EXPECT_EQ(fs::read_symlink("elsewhere/hop"), "deeper/real");
     EXPECT_EQ(folder.ReadFile("elsewhere/deeper/real"), "through two links\n");
     EXPECT_EQ(StatOf("elsewhere/deeper/real").st_mode & 07777, 0640u);
     EXPECT_EQ(support::NamesIn("elsewhere/deeper"), std::vector<std::string>{"real"});
 
-    EXPECT_EQ(SafeFileWriter::Write("assets/dangling", "made\n").outcome, Outcome::Created);
+    EXPECT_EQ(SafeFileWriter::Write("assets/dangling", "made\n").outcome, WriteOutcome::Created);
     EXPECT_EQ(fs::read_symlink("assets/dangling"), "../elsewhere/missing");
     EXPECT_EQ(folder.ReadFile("elsewhere/missing"), "made\n");
     EXPECT_EQ(support::NamesIn("elsewhere"), (std::vector<std::string>{"deeper", "hop", "missing"}));
@@ -140,7 +134,7 @@ TEST(SafeFileWriter, RewritesAFileWithSeveralNamesInPlace) {
     folder.WriteFile("scores", "old contents, longer than the new\n");
     fs::create_hard_link("scores", "assets/backup");
     const ino_t inode = StatOf("scores").st_ino;
-    EXPECT_EQ(SafeFileWriter::Write("scores", "new\n").outcome, Outcome::WrittenInPlace);
+    EXPECT_EQ(SafeFileWriter::Write("scores", "new\n").outcome, WriteOutcome::WrittenInPlace);
     EXPECT_EQ(StatOf("scores").st_ino, inode);
     EXPECT_EQ(StatOf("scores").st_nlink, 2u);
     EXPECT_EQ(folder.ReadFile("assets/backup"), "new\n");
@@ -166,7 +160,7 @@ TEST(SafeFileWriter, RefusesWhatIsNotARegularFileAndChangesNothing) {
     const std::vector<std::string> before = support::NamesIn(".");
     for (const Case& c : cases) {
         const SafeFileWriter::Result result = SafeFileWriter::Write(c.path, "bytes");
-        EXPECT_EQ(result.outcome, Outcome::Failed) << c.path;
+        EXPECT_EQ(result.outcome, WriteOutcome::Failed) << c.path;
         EXPECT_EQ(result.error, c.error) << c.path;
     }
     EXPECT_EQ(support::NamesIn("."), before);
@@ -190,7 +184,7 @@ TEST(SafeFileWriter, NoPlantedNameReceivesTheBytesOrStopsTheWrite) {
 
     for (int round = 0; round < 20; ++round) {
         const std::string bytes = "round " + std::to_string(round) + "\n";
-        ASSERT_EQ(SafeFileWriter::Write("assets/scores", bytes).outcome, Outcome::Replaced);
+        ASSERT_EQ(SafeFileWriter::Write("assets/scores", bytes).outcome, WriteOutcome::Replaced);
         EXPECT_EQ(folder.ReadFile("assets/scores"), bytes);
     }
     EXPECT_EQ(folder.ReadFile("victim"), "the victim's own bytes\n");
@@ -237,7 +231,7 @@ TEST(SafeFileWriter, RemovesOnlyItsOwnStaleTemporaryFiles) {
             folder.WriteFile(path, "stale\n");
         }
         if (kind != "file")
-            Backdate(path.c_str());
+            support::Backdate(path);
         if (kind == "other owner") {
             ASSERT_EQ(chown(path.c_str(), nobody, nogroup), 0);
         }

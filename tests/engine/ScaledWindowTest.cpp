@@ -34,6 +34,8 @@ int Mismatches(SDL_Surface* window, SDL_Surface* frame, int scale) {
     return wrong;
 }
 
+}  // namespace
+
 class ScaledWindowTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -56,8 +58,6 @@ protected:
     static constexpr int Height = 64;
     const SDL_Rect whole{0, 0, Width, Height};
 };
-
-}  // namespace
 
 TEST_F(ScaledWindowTest, OneToOneDrawsStraightIntoTheWindow) {
     ScaledWindow window;
@@ -183,6 +183,8 @@ int FractionalMismatches(SDL_Surface* window, SDL_Surface* frame, const SDL_Rect
     return wrong;
 }
 
+}  // namespace
+
 class ScaledWindowOnADesktopTest : public ScaledWindowTest {
 protected:
     // A frame of the game's size filled with the pattern, its window opened on a desktop of the
@@ -198,8 +200,6 @@ protected:
     }
     const SDL_Rect wholeGame{0, 0, GameWidth, GameHeight};
 };
-
-}  // namespace
 
 TEST_F(ScaledWindowOnADesktopTest, AWindowIsReducedToTheLargestScaleThatFitsTheDesktopAndSaysSoOnce) {
     struct Case {

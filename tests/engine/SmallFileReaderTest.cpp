@@ -18,7 +18,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
-using Outcome = SmallFileReader::Outcome;
+using ReadOutcome = SmallFileReader::Outcome;
 
 TEST(SmallFileReader, ReadsARegularFileWholeOrItsFirstBytesUpToTheBound) {
     struct Case {
@@ -42,7 +42,7 @@ TEST(SmallFileReader, ReadsARegularFileWholeOrItsFirstBytesUpToTheBound) {
         WorkFolder folder;
         folder.WriteFile("file", c.content);
         const SmallFileReader::Result read = SmallFileReader::Read("file", c.limit);
-        EXPECT_EQ(read.outcome, Outcome::Read) << c.what;
+        EXPECT_EQ(read.outcome, ReadOutcome::Read) << c.what;
         EXPECT_EQ(read.bytes, c.bytes) << c.what;
         EXPECT_EQ(read.cut, c.cut) << c.what;
     }
@@ -56,18 +56,18 @@ TEST(SmallFileReader, FollowsLinksAndTellsAMissingFileFromOneThatCannotBeRead) {
     fs::create_directory("folder");
 
     const SmallFileReader::Result linked = SmallFileReader::Read("link");
-    EXPECT_EQ(linked.outcome, Outcome::Read);
+    EXPECT_EQ(linked.outcome, ReadOutcome::Read);
     EXPECT_EQ(linked.bytes, "through the link");
     for (const char* missing : {"absent", "dangling", "no-folder/file"}) {
         const SmallFileReader::Result read = SmallFileReader::Read(missing);
-        EXPECT_EQ(read.outcome, Outcome::Missing) << missing;
+        EXPECT_EQ(read.outcome, ReadOutcome::Missing) << missing;
         EXPECT_EQ(read.error, ENOENT) << missing;
     }
     const SmallFileReader::Result folderRead = SmallFileReader::Read("folder");
-    EXPECT_EQ(folderRead.outcome, Outcome::Failed);
+    EXPECT_EQ(folderRead.outcome, ReadOutcome::Failed);
     EXPECT_EQ(folderRead.error, EINVAL);
     const SmallFileReader::Result underFile = SmallFileReader::Read("target/file");
-    EXPECT_EQ(underFile.outcome, Outcome::Failed);
+    EXPECT_EQ(underFile.outcome, ReadOutcome::Failed);
     EXPECT_EQ(underFile.error, ENOTDIR);
 }
 
@@ -96,7 +96,7 @@ TEST(SmallFileReader, RefusesPipesDevicesAndSocketsWithoutWaitingOnThem) {
         const childprocess::Outcome outcome = childprocess::Run(
             [path] {
                 const SmallFileReader::Result read = SmallFileReader::Read(path);
-                return read.outcome == Outcome::Failed && read.error == EINVAL && read.bytes.empty()
+                return read.outcome == ReadOutcome::Failed && read.error == EINVAL && read.bytes.empty()
                            ? 0 : 1;
             },
             false, 30);
@@ -115,7 +115,7 @@ TEST(SmallFileReader, ReadsAnOpenFileFromItsStartAndLeavesItsOffset) {
     ASSERT_GE(descriptor, 0);
     ASSERT_EQ(lseek(descriptor, 4, SEEK_SET), 4);
     const SmallFileReader::Result read = SmallFileReader::ReadOpen(descriptor, 3);
-    EXPECT_EQ(read.outcome, Outcome::Read);
+    EXPECT_EQ(read.outcome, ReadOutcome::Read);
     EXPECT_EQ(read.bytes, "abc");
     EXPECT_TRUE(read.cut);
     EXPECT_EQ(lseek(descriptor, 0, SEEK_CUR), 4);
@@ -123,6 +123,6 @@ TEST(SmallFileReader, ReadsAnOpenFileFromItsStartAndLeavesItsOffset) {
 
     const int folderDescriptor = open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(folderDescriptor, 0);
-    EXPECT_EQ(SmallFileReader::ReadOpen(folderDescriptor).outcome, Outcome::Failed);
+    EXPECT_EQ(SmallFileReader::ReadOpen(folderDescriptor).outcome, ReadOutcome::Failed);
     close(folderDescriptor);
 }

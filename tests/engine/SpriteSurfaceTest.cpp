@@ -22,6 +22,8 @@ namespace {
 constexpr int PictureWidth = 6;
 constexpr int PictureHeight = 4;
 
+}  // namespace
+
 // A started engine, a black screen and a 6 x 4 picture whose pixels tell where they lie.
 class SpriteSurfaceTest : public testing::Test {
 protected:
@@ -41,8 +43,6 @@ protected:
     WorkFolder folder;
     BaseEngine engine{6};
 };
-
-}  // namespace
 
 TEST_F(SpriteSurfaceTest, LoadsAPictureAndReportsItsSize) {
     SpriteSurface sprite;
@@ -304,10 +304,6 @@ SDL_Surface* AlphaGradient(Uint32 rmask, Uint32 gmask, Uint32 bmask) {
                                         static_cast<Uint8>(alpha));
     }
     return picture;
-}
-
-int Channel(uint32_t colour, int shift) {
-    return static_cast<int>((colour >> shift) & 0xFF);
 }
 
 }  // namespace

@@ -27,15 +27,7 @@
 #include <vector>
 
 using namespace gametest;
-
-namespace {
-
-const std::string FixturePath = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/frame-sequence.txt";
-const std::string ScoresFixtureName = "frame-sequence-scores.txt";
-
-std::string ScoresFixtureBeside(const std::string& framesPath) {
-    return (std::filesystem::path(framesPath).parent_path() / ScoresFixtureName).string();
-}
+using support::Has;
 
 // How the game's sound is set up for a run.
 enum class SoundSetUp {
@@ -45,6 +37,15 @@ enum class SoundSetUp {
     NoDevice,     // an audio driver that does not exist
     BrokenFiles,  // one sound file missing, one corrupt, the settings file damaged
 };
+
+namespace {
+
+const std::string FixturePath = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/frame-sequence.txt";
+const std::string ScoresFixtureName = "frame-sequence-scores.txt";
+
+std::string ScoresFixtureBeside(const std::string& framesPath) {
+    return (std::filesystem::path(framesPath).parent_path() / ScoresFixtureName).string();
+}
 
 // What a run of the scripted game leaves.
 struct Outcome {
@@ -224,10 +225,6 @@ void ExpectTheRecordedRun(const Outcome& run) {
     EXPECT_EQ(frames.size(), reference.size());
 }
 
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 }  // namespace
 
 TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEveryPass) {
@@ -245,8 +242,6 @@ TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEve
 // Sound changes nothing the game shows or writes, whatever state the sound is in; what is wrong
 // with it is said once, on standard error. One case a set-up, each playing the scripted game in a
 // process of its own, so that they run side by side.
-namespace {
-
 struct SoundCase {
     const char* name;  // the case's name in the test list
     SoundSetUp setUp;
@@ -258,8 +253,6 @@ void PrintTo(const SoundCase& c, std::ostream* out) {
 }
 
 class FrameSequenceSound : public testing::TestWithParam<SoundCase> {};
-
-}  // namespace
 
 TEST_P(FrameSequenceSound, ShowsAndWritesTheSame) {
     switch (GetParam().setUp) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/GameKeys.h"
+#include "engine/GamePads.h"
 #include "game/GameRandom.h"
 #include "game/MyProjectMain.h"
 #include "../support/EngineHarness.h"
@@ -141,6 +142,21 @@ inline std::vector<int> Draws(unsigned seed, int count) {
 
 using harness::PushKey;
 using harness::PushTap;
+
+// A pad's button by the number the SDL library the tests run with gives it.
+inline int ButtonOf(GamePads::Button button) {
+    return GamePads::ButtonNumber(button, GamePads::DetectOrder());
+}
+
+// Every pixel of the game's window, row after row.
+inline std::vector<uint32_t> Window(const TestGame& game) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(game.screenWidth) * static_cast<size_t>(game.screenHeight));
+    for (int y = 0; y < game.screenHeight; ++y)
+        for (int x = 0; x < game.screenWidth; ++x)
+            pixels.push_back(harness::PixelAt(game, x, y));
+    return pixels;
+}
 
 // The game run by its real main loop: every pass is one step (the clock moves 10 ms per pass),
 // and the script is called before each pass's events are read, with the pass number. The run

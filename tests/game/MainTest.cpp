@@ -31,28 +31,18 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using support::Has;
+using support::ReadAll;
 
 namespace {
 
 constexpr int WindowWidth = 450;
 constexpr int WindowHeight = 640;
 
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, n);
-        std::fclose(file);
-    }
-    return text;
-}
-
 // Every entry below `root` and the root itself ("."), each with its type, mode, size (files
 // only) and modification time: two snapshots differ when anything was made, removed or written.
 using Tree = std::map<std::string, std::string>;
-Tree Snapshot(const std::string& root) {
+Tree TreeOf(const std::string& root) {
     Tree tree;
     const auto describe = [](const fs::path& path) {
         struct stat info {};
@@ -238,10 +228,6 @@ std::string PlayAndSave(Session& session, const Pictures& pictures, const std::s
     return "";
 }
 
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 bool HoldsOneScore(const std::string& text, const std::string& name) {
     return std::regex_match(text, std::regex(name + "\n[0-9]+\n"));
 }
@@ -280,7 +266,7 @@ TEST(ProgramOptions, EndBeforeAnyWindowWithTheirStatusAndText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments) + testing::PrintToString(c.environment));
-        const Tree before = Snapshot(work.Path() + "/assets");
+        const Tree before = TreeOf(work.Path() + "/assets");
         std::vector<std::string> command{TRUNDLE_PROGRAM};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         std::vector<std::string> environment{"SDL_VIDEODRIVER=nosuchdriver", "TRUNDLEBEAK_DATA_DIR"};
@@ -298,12 +284,10 @@ TEST(ProgramOptions, EndBeforeAnyWindowWithTheirStatusAndText) {
             EXPECT_EQ(errors.substr(0, c.err.size() - 3), c.err.substr(0, c.err.size() - 3)) << errors;
         else
             EXPECT_EQ(errors, c.err);
-        EXPECT_EQ(Listed(Differences(before, Snapshot(work.Path() + "/assets"))), "");
+        EXPECT_EQ(Listed(Differences(before, TreeOf(work.Path() + "/assets"))), "");
         EXPECT_FALSE(work.Exists("kept.txt"));
     }
 }
-
-namespace {
 
 // How the installed game is started: with HOME only, or with XDG_DATA_HOME as well.
 struct InstalledCase {
@@ -316,8 +300,6 @@ void PrintTo(const InstalledCase& c, std::ostream* out) {
 }
 
 class InstalledProgram : public testing::TestWithParam<InstalledCase> {};
-
-}  // namespace
 
 // Installs into a scratch prefix and plays a game from a folder that has nothing to do with the
 // game: from / with HOME only; with XDG_DATA_HOME, from a folder holding a decoy assets/ (a
@@ -355,9 +337,9 @@ TEST_P(InstalledProgram, FindsItsDataFromItsOwnPlaceAndKeepsTheScoreInThePlayers
     XvfbDisplay display;
     ASSERT_TRUE(display.IsRunning()) << "Xvfb could not be started";
 
-    const Tree prefixBefore = Snapshot(prefix);
-    const Tree homeBefore = Snapshot(home);
-    const Tree trapBefore = Snapshot(trap);
+    const Tree prefixBefore = TreeOf(prefix);
+    const Tree homeBefore = TreeOf(home);
+    const Tree trapBefore = TreeOf(trap);
     std::set<std::string> topBefore;
     for (const auto& entry : fs::directory_iterator("/"))
         topBefore.insert(entry.path().filename().string());
@@ -395,17 +377,17 @@ TEST_P(InstalledProgram, FindsItsDataFromItsOwnPlaceAndKeepsTheScoreInThePlayers
         EXPECT_EQ(support::ModeOf(madeFolder), 0700) << madeFolder;
 
     // Nothing written anywhere else: the scores and the game's replay, named after its entry.
-    EXPECT_EQ(Listed(Differences(prefixBefore, Snapshot(prefix))), "");
-    EXPECT_EQ(Listed(Differences(trapBefore, Snapshot(trap))), "");
+    EXPECT_EQ(Listed(Differences(prefixBefore, TreeOf(prefix))), "");
+    EXPECT_EQ(Listed(Differences(trapBefore, TreeOf(trap))), "");
     const std::regex replay(name + "-[0-9]+-[0-9]{8}T[0-9]{6}\\.[0-9]{3}Z\\.replay\n$");
     if (c.withXdgDataHome) {
-        EXPECT_EQ(Listed(Differences(homeBefore, Snapshot(home))), "");
-        const std::string written = Listed(Differences({}, Snapshot(xdg)));
+        EXPECT_EQ(Listed(Differences(homeBefore, TreeOf(home))), "");
+        const std::string written = Listed(Differences({}, TreeOf(xdg)));
         const std::string expected = ".\ntrundlebeak\ntrundlebeak/high_scores.txt\ntrundlebeak/replays\ntrundlebeak/replays/";
         EXPECT_EQ(written.substr(0, expected.size()), expected);
         EXPECT_TRUE(std::regex_match(written.substr(std::min(expected.size(), written.size())), replay)) << written;
     } else {
-        const std::string written = Listed(Differences(homeBefore, Snapshot(home)));
+        const std::string written = Listed(Differences(homeBefore, TreeOf(home)));
         const std::string expected = ".\n.local\n.local/share\n.local/share/trundlebeak\n"
                                      ".local/share/trundlebeak/high_scores.txt\n.local/share/trundlebeak/replays\n"
                                      ".local/share/trundlebeak/replays/";
@@ -462,7 +444,7 @@ TEST(BuildTreeProgram, StartedFromAnotherFolderFindsTheTreesPicturesAndKeepsTheS
         EXPECT_EQ(session.WaitForExit(), 0);
     }
 
-    const Tree elsewhereBefore = Snapshot(elsewhere);
+    const Tree elsewhereBefore = TreeOf(elsewhere);
     std::string failure;
     int status = -1;
     std::vector<uint32_t> fromElsewhere;
@@ -480,5 +462,5 @@ TEST(BuildTreeProgram, StartedFromAnotherFolderFindsTheTreesPicturesAndKeepsTheS
     EXPECT_TRUE(HoldsOneScore(tree.ReadFile("assets/high_scores.txt"), "tree")) << tree.ReadFile("assets/high_scores.txt");
     EXPECT_TRUE(Has(output, "Loading font: 14 point assets/smileymonster.ttf\n")) << output;
     EXPECT_TRUE(Has(output, "Error: Couldn't load file \"assets/high_scores.txt\"")) << output;
-    EXPECT_EQ(Listed(Differences(elsewhereBefore, Snapshot(elsewhere))), "");
+    EXPECT_EQ(Listed(Differences(elsewhereBefore, TreeOf(elsewhere))), "");
 }

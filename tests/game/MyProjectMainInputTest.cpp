@@ -20,11 +20,6 @@ using harness::PushPadTap;
 
 namespace {
 
-// The pad's buttons as the library this test runs with numbers them.
-int ButtonOf(GamePads::Button button) {
-    return GamePads::ButtonNumber(button, GamePads::DetectOrder());
-}
-
 // Everything a pass shows and moves, for comparing two runs pass by pass.
 struct PassRecord {
     int clock = 0;

@@ -49,14 +49,6 @@ std::string KeepMadeUpReplay(const std::string& name, int score, unsigned seed) 
 }
 
 // The window's pixels, row after row.
-std::vector<uint32_t> Window(const TestGame& game) {
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < game.screenHeight; ++y)
-        for (int x = 0; x < game.screenWidth; ++x)
-            pixels.push_back(harness::PixelAt(game, x, y));
-    return pixels;
-}
-
 int MarkerPixels(const TestGame& game, int row) {
     const SDL_Rect box = game.Board()->MarkerBox(row);
     return harness::CountColour(game, LeaderBoard::MarkerColour, box.x, box.y, box.x + box.w, box.y + box.h);

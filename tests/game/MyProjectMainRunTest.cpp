@@ -25,7 +25,7 @@ struct PlaySnapshot {
     }
 };
 
-PlaySnapshot Snapshot(TestGame& game) {
+PlaySnapshot PlaySnapshotOf(TestGame& game) {
     PlaySnapshot s;
     s.clock = game.GetClock();
     s.score = game.GetScore();
@@ -175,10 +175,10 @@ TEST(WholeGame, PauseFreezesEverythingAndResumesExactlyWhereItStopped) {
             if (pass == pauseAt)
                 PushTap(Key::P);
             if (pass == pauseAt + 2)
-                frozen = Snapshot(g);
+                frozen = PlaySnapshotOf(g);
             if (pass > pauseAt + 2 && pass < resumeAt) {
                 ASSERT_EQ(g.GetState(), Paused);
-                EXPECT_TRUE(Snapshot(g) == frozen) << "something moved at pass " << pass;
+                EXPECT_TRUE(PlaySnapshotOf(g) == frozen) << "something moved at pass " << pass;
                 EXPECT_TRUE(g.Dashboard()->IsPaused());
             }
             if (pass == resumeAt - 1) {
@@ -189,7 +189,7 @@ TEST(WholeGame, PauseFreezesEverythingAndResumesExactlyWhereItStopped) {
             if (pass == resumeAt)
                 PushTap(Key::P);
             if (pass == pausedRunEnd) {
-                paused = Snapshot(g);
+                paused = PlaySnapshotOf(g);
                 g.exitCode = 0;
             }
         };
@@ -217,7 +217,7 @@ TEST(WholeGame, PauseFreezesEverythingAndResumesExactlyWhereItStopped) {
                 PushTap(Enter);
             Steer(pass, 0);
             if (pass == stepsOfPlay) {
-                straight = Snapshot(g);
+                straight = PlaySnapshotOf(g);
                 g.exitCode = 0;
             }
         };

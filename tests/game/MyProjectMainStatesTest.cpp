@@ -76,7 +76,7 @@ void ExpectObjectsOf(TestGame& game, GameState state) {
     }
 }
 
-struct KeyCase {
+struct StateKeyCase {
     GameState from;
     int key;
     GameState to;
@@ -85,7 +85,7 @@ struct KeyCase {
     bool entersScore;  // the high-score file is written
 };
 
-const KeyCase KeyCases[] = {
+const StateKeyCase KeyCases[] = {
     // Enter
     {Menu, Enter, Playing, false, true, false},
     {Paused, Enter, Paused, false, false, false},
@@ -139,7 +139,7 @@ const KeyCase KeyCases[] = {
 }  // namespace
 
 TEST(GameStates, KeysMoveBetweenTheFiveStatesAsTheTableSays) {
-    for (const KeyCase& c : KeyCases) {
+    for (const StateKeyCase& c : KeyCases) {
         std::ostringstream trace;
         trace << StateName(c.from) << " + key " << c.key;
         SCOPED_TRACE(trace.str());

@@ -16,16 +16,7 @@ using namespace gametest;
 
 namespace {
 
-std::vector<uint32_t> Window(const TestGame& game) {
-    std::vector<uint32_t> pixels;
-    pixels.reserve(static_cast<size_t>(game.screenWidth) * static_cast<size_t>(game.screenHeight));
-    for (int y = 0; y < game.screenHeight; ++y)
-        for (int x = 0; x < game.screenWidth; ++x)
-            pixels.push_back(harness::PixelAt(game, x, y));
-    return pixels;
-}
-
-struct Box {
+struct InclusiveBox {
     int x0, y0, x1, y1;  // inclusive
     bool Holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
@@ -36,7 +27,8 @@ struct Difference {
     int outside = 0;
 };
 
-Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const Box& box, int width) {
+Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const InclusiveBox& box,
+                   int width) {
     Difference difference;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         if (a[i] == b[i])
@@ -48,11 +40,11 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return difference;
 }
 
-const Box LabelBox{0, 640 - InGameDashboard::LabelHeight, InGameDashboard::LabelMaxWidth - 1, 639};
-const Box MarkBox{450 - SoundOffMark::Inset - SoundOffMark::Size, SoundOffMark::Inset,
-                  450 - SoundOffMark::Inset - 1, SoundOffMark::Inset + SoundOffMark::Size - 1};
+const InclusiveBox LabelBox{0, 640 - InGameDashboard::LabelHeight, InGameDashboard::LabelMaxWidth - 1, 639};
+const InclusiveBox MarkBox{450 - SoundOffMark::Inset - SoundOffMark::Size, SoundOffMark::Inset,
+                           450 - SoundOffMark::Inset - 1, SoundOffMark::Inset + SoundOffMark::Size - 1};
 
-Replay Fixture(const std::string& name) {
+Replay CommittedReplay(const std::string& name) {
     Replay replay;
     std::string message;
     const std::string file = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/replays/" + name + ".replay";
@@ -66,7 +58,7 @@ std::vector<uint32_t> WatchedWindow(const std::string& name, ReplayPlayer::AtEnd
     EXPECT_EQ(game.StartHeadless(), 0);
     game.ShowPlaybackLabels(labels);
     game.ChangeState(HighScores);
-    game.WatchReplay(Fixture(name), atEnd);
+    game.WatchReplay(CommittedReplay(name), atEnd);
     game.Steps(steps);
     game.Render();
     std::vector<uint32_t> window = Window(game);
@@ -104,7 +96,7 @@ TEST(Watching, APlaybackFromTheTableIsLabelledInItsCornerAndNowhereElse) {
     // The label's strip is the status bar's colour, its text the bar's text colour.
     TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);
-    game.WatchReplay(Fixture("short"), ReplayPlayer::AtEnd::BackToTable);
+    game.WatchReplay(CommittedReplay("short"), ReplayPlayer::AtEnd::BackToTable);
     game.StepOnce();
     game.Render();
     // The strip is as wide as its text and its padding: "replay: trund, 170 points" in 11 points.
@@ -135,7 +127,7 @@ TEST(Watching, ThePauseScreenOfAPlaybackIsThePlaybacksOwn) {
         TestGame game;
         ASSERT_EQ(game.StartHeadless(), 0);
         if (c.watching)
-            game.WatchReplay(Fixture("short"), ReplayPlayer::AtEnd::BackToTable);
+            game.WatchReplay(CommittedReplay("short"), ReplayPlayer::AtEnd::BackToTable);
         else
             game.ChangeState(Playing);
         game.Steps(20);
@@ -155,8 +147,6 @@ TEST(Watching, ThePauseScreenOfAPlaybackIsThePlaybacksOwn) {
     }
 }
 
-namespace {
-
 struct LastFrameCase {
     const char* name;  // the case's name in the test list
     ReplayPlayer::AtEnd atEnd;
@@ -170,8 +160,6 @@ void PrintTo(const LastFrameCase& c, std::ostream* out) {
 
 class WatchingToTheEnd : public testing::TestWithParam<LastFrameCase> {};
 
-}  // namespace
-
 // A playback from the table that ends by itself keeps its last frame for EndHoldSteps steps, its
 // clock standing, then the table comes back; a key cuts the wait short and does nothing else. A
 // playback from the command line ends at once. One case a way of ending, each playing the replay
@@ -182,7 +170,7 @@ TEST_P(WatchingToTheEnd, TheLastFrameOfAPlaybackStaysBeforeTheTableComesBack) {
     const LastFrameCase& c = GetParam();
     TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);
-    game.WatchReplay(Fixture("short"), c.atEnd);
+    game.WatchReplay(CommittedReplay("short"), c.atEnd);
     // Up to the step that ends the game: the clock stands still from then on.
     std::vector<uint32_t> lastFrame;
     int clock = game.GetClock();

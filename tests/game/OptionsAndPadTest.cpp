@@ -23,12 +23,6 @@ using namespace gametest;
 using harness::PushPadHat;
 using harness::PushPadTap;
 
-namespace {
-
-int ButtonOf(GamePads::Button button) {
-    return GamePads::ButtonNumber(button, GamePads::DetectOrder());
-}
-
 // A script of steps, one tried per pass after a pause of a few passes: each returns true once it
 // is done (a press is done at once; a wait when what it waits for has come).
 class Steps {
@@ -104,13 +98,13 @@ private:
     int idle = 0;
 };
 
+namespace {
+
 const OptionsPanel* Options(ScriptedGame& game) {
     return game.Shown().Options();
 }
 
 }  // namespace
-
-namespace {
 
 // What the player does in a whole round, each done by the pad's buttons or by keys.
 enum class Act {
@@ -118,19 +112,32 @@ enum class Act {
     PickName, SaveToTable, WatchSecondRow, LeaveUnsaved, Quit
 };
 
+struct Device {
+    const char* name;
+    bool pad;
+    void (*act)(Steps&, Act);
+};
+
+// A device in test messages, by its name.
+void PrintTo(const Device& device, std::ostream* out) {
+    *out << device.name;
+}
+
+namespace {
+
 void ByPad(Steps& s, Act act) {
-    using Button = GamePads::Button;
+    using PadButton = GamePads::Button;
     switch (act) {
-    case Act::OpenOptions: s.Tap(Button::Back); break;
+    case Act::OpenOptions: s.Tap(PadButton::Back); break;
     case Act::Up: s.Hat(SDL_HAT_UP); break;
     case Act::Down: s.Hat(SDL_HAT_DOWN); break;
     case Act::Left: s.Hat(SDL_HAT_LEFT); break;
-    case Act::Confirm: s.Tap(Button::A); break;
-    case Act::Back: s.Tap(Button::B); break;
-    case Act::SwitchFullScreen: s.Tap(Button::A); break;  // on the options' full screen row
-    case Act::Play: s.Tap(Button::A); break;
-    case Act::Pause: s.Tap(Button::Start); break;
-    case Act::PauseToMenu: s.Tap(Button::Y); break;
+    case Act::Confirm: s.Tap(PadButton::A); break;
+    case Act::Back: s.Tap(PadButton::B); break;
+    case Act::SwitchFullScreen: s.Tap(PadButton::A); break;  // on the options' full screen row
+    case Act::Play: s.Tap(PadButton::A); break;
+    case Act::Pause: s.Tap(PadButton::Start); break;
+    case Act::PauseToMenu: s.Tap(PadButton::Y); break;
     case Act::HoldRight:
         s.Add("hold right", [](ScriptedGame&) {
             PushPadHat(SDL_HAT_RIGHT);
@@ -144,27 +151,27 @@ void ByPad(Steps& s, Act act) {
         });
         break;
     case Act::PickName:
-        s.Tap(Button::X);
+        s.Tap(PadButton::X);
         s.Expect("X edits the name", [](ScriptedGame& g) { return g.NameBox()->IsEditing(); });
-        s.Tap(Button::X);     // removes the last letter: "trun"
+        s.Tap(PadButton::X);     // removes the last letter: "trun"
         s.Hat(SDL_HAT_DOWN);  // b
         s.Hat(SDL_HAT_DOWN);  // c
         s.Hat(SDL_HAT_UP);    // b
-        s.Tap(Button::A);
-        s.Tap(Button::A);
+        s.Tap(PadButton::A);
+        s.Tap(PadButton::A);
         s.Shot("name-picker-pad");
-        s.Tap(Button::Start);
+        s.Tap(PadButton::Start);
         s.Shot("game-over-pad");
         break;
-    case Act::SaveToTable: s.Tap(Button::Y); break;
+    case Act::SaveToTable: s.Tap(PadButton::Y); break;
     case Act::WatchSecondRow:
         s.Hat(SDL_HAT_DOWN);
         s.Hat(SDL_HAT_DOWN);
         s.Shot("high-scores-pad");
-        s.Tap(Button::X);
+        s.Tap(PadButton::X);
         break;
-    case Act::LeaveUnsaved: s.Tap(Button::Back); break;
-    case Act::Quit: s.Tap(Button::B); break;  // as Esc does
+    case Act::LeaveUnsaved: s.Tap(PadButton::Back); break;
+    case Act::Quit: s.Tap(PadButton::B); break;  // as Esc does
     }
 }
 
@@ -207,25 +214,14 @@ void ByKeyboard(Steps& s, Act act) {
     }
 }
 
-struct Device {
-    const char* name;
-    bool pad;
-    void (*act)(Steps&, Act);
-};
-
-// A device in test messages, by its name.
-void PrintTo(const Device& device, std::ostream* out) {
-    *out << device.name;
-}
-
 // The device's name for the test's name.
 std::string DeviceName(const testing::TestParamInfo<Device>& info) {
     return info.param.name;
 }
 
-class WholeRoundAlone : public testing::TestWithParam<Device> {};
-
 }  // namespace
+
+class WholeRoundAlone : public testing::TestWithParam<Device> {};
 
 // Options opened from the menu, a volume changed, sound off and on, full screen on and off, a game
 // paused and left for the menu, a name picked and saved, the table's second row watched with a

@@ -12,7 +12,7 @@ using namespace gametest;
 namespace {
 
 // A started game in play, its clock moved on so that a landing shows as a new landing time.
-void StartPlaying(TestGame& game) {
+void StartPlayingAtFiveSeconds(TestGame& game) {
     ASSERT_EQ(game.StartHeadless(), 0);
     game.Press(Enter);
     game.SetClock(5000);
@@ -23,7 +23,7 @@ struct Positions {
     int background0 = 0, background1 = 0, heroY = 0;
 };
 
-Positions Snapshot(TestGame& game) {
+Positions PositionsOf(TestGame& game) {
     Positions p;
     for (int i = 0; i < PebbleCount; ++i)
         p.pebbleYs.push_back(game.Pebble(i)->GetY());
@@ -57,7 +57,7 @@ TEST(PlayFieldRules, FallingHeroLandsExactlyInsideTheLandingWindow) {
         SCOPED_TRACE(trace.str());
         WorkFolder folder;
         TestGame game;
-        StartPlaying(game);
+        StartPlayingAtFiveSeconds(game);
         game.ParkPebblesExcept(7);
         game.Pebble(7)->MoveTo(200, 300);
         game.Hero()->MoveTo(200 + c.dx, 300 + c.dy);
@@ -76,7 +76,7 @@ TEST(PlayFieldRules, FallingHeroLandsExactlyInsideTheLandingWindow) {
 TEST(PlayFieldRules, WhenTwoPebblesQualifyTheLaterOneBecomesTheStandingPebble) {
     WorkFolder folder;
     TestGame game;
-    StartPlaying(game);
+    StartPlayingAtFiveSeconds(game);
     game.ParkPebblesExcept(-1);
     game.Pebble(3)->MoveTo(200, 300);
     game.Pebble(9)->MoveTo(230, 300);
@@ -109,7 +109,7 @@ TEST(PlayFieldRules, ActiveBeeTouchingTheBodyEndsTheGameUnlessTheSuperJumpIsArme
         SCOPED_TRACE(trace.str());
         WorkFolder folder;
         TestGame game;
-        StartPlaying(game);
+        StartPlayingAtFiveSeconds(game);
         game.ParkPebblesExcept(-1);
         if (c.armed) {
             game.Hero()->SetSuperJumpAvailable(true);
@@ -141,7 +141,7 @@ TEST(PlayFieldRules, HeroIsLostOnlyBelowTheBottomRow) {
         SCOPED_TRACE(c.y);
         WorkFolder folder;
         TestGame game;
-        StartPlaying(game);
+        StartPlayingAtFiveSeconds(game);
         game.Hero()->MoveTo(100, c.y);
         game.Hero()->SetMotion(HeroMotion::Falling);
         const PlayField::Loss loss = game.CheckCollisions();
@@ -163,7 +163,7 @@ TEST(PlayFieldRules, StepThatLosesTheGameDoesNothingElse) {
         WorkFolder folder;
         folder.WriteFile("assets/high_scores.txt", "ann 1000\n");
         TestGame game;
-        StartPlaying(game);
+        StartPlayingAtFiveSeconds(game);
         game.SetScore(17);
         game.Hero()->SetMotion(HeroMotion::Dead);
         game.Hero()->MoveTo(100, c.startY);
@@ -201,16 +201,16 @@ TEST(PlayFieldRules, ScrollAmountsGrowWithTheSquareOfTheDistanceFromTheLine) {
         SCOPED_TRACE(trace.str());
         WorkFolder folder;
         TestGame game;
-        StartPlaying(game);
+        StartPlayingAtFiveSeconds(game);
         if (!c.standingAbove)
             game.Pebble(0)->MoveTo(game.Pebble(0)->GetX(), 600);
         game.Bee(0)->Activate(SDL_Rect{0, 340, 0, 0});  // active at y 300; bee 1 stays asleep
         game.Hero()->MoveTo(100, 544 - c.d - 75);
-        const Positions before = Snapshot(game);
+        const Positions before = PositionsOf(game);
 
         game.ScrollScene();
 
-        const Positions after = Snapshot(game);
+        const Positions after = PositionsOf(game);
         for (int i = 0; i < PebbleCount; ++i)
             EXPECT_EQ(after.pebbleYs[i], before.pebbleYs[i] + c.amount);
         for (int i = 0; i < MeteorCount; ++i)
@@ -239,7 +239,7 @@ TEST(PlayFieldRules, EveryTwoHundredPointsRaiseTheLevelAndLevelFiveUnlocksTheSup
         SCOPED_TRACE(c.score);
         WorkFolder folder;
         TestGame game;
-        StartPlaying(game);
+        StartPlayingAtFiveSeconds(game);
         game.SetScore(c.score);
         game.SetLevel(c.level);
         game.Hero()->MoveTo(100, 544 - 200 - 75);
@@ -257,7 +257,7 @@ TEST(PlayFieldRules, EveryTwoHundredPointsRaiseTheLevelAndLevelFiveUnlocksTheSup
 TEST(PlayFieldRules, SuperJumpStaysAvailableAboveLevelFive) {
     WorkFolder folder;
     TestGame game;
-    StartPlaying(game);
+    StartPlayingAtFiveSeconds(game);
     game.SetScore(799);
     game.SetLevel(4);
     for (int i = 0; i < 450; ++i) {

@@ -9,7 +9,6 @@ using namespace gametest;
 
 namespace {
 
-using Events = PlayField::Events;
 using Loss = PlayField::Loss;
 
 // A started game in play whose field the test steps by hand from game time 5000.
@@ -81,7 +80,7 @@ TEST(PlayFieldStep, ReportsWhatHappenedInTheStep) {
             break;
         }
         const int pebbleY = field.pebbles[3]->GetY();
-        const Events events = field.Step(keys, clock);
+        const PlayField::Events events = field.Step(keys, clock);
         EXPECT_EQ(events.jumped, c.jumped);
         EXPECT_EQ(events.superJump, c.superJump);
         EXPECT_EQ(events.loss, c.loss);

@@ -33,7 +33,7 @@ namespace {
 const std::string FixtureFolder = std::string(TRUNDLE_SOURCE_DIR) + "/tests/game/fixtures/replays";
 
 // One committed game: its file, how it was played, and what it must reach.
-struct Fixture {
+struct CommittedGame {
     const char* file;
     unsigned seed;
     bool superJumps;   // the climber holds space (armed from level 5)
@@ -43,7 +43,7 @@ struct Fixture {
     bool superJump;    // a super jump is armed in it
 };
 
-const Fixture Fixtures[] = {
+const CommittedGame Fixtures[] = {
     {"bees.replay", 9u, false, 300, -1, true, false},
     {"super-jumps.replay", 3u, true, -1, -1, true, true},
     {"short.replay", 4u, false, 20, 60, false, false},
@@ -51,7 +51,7 @@ const Fixture Fixtures[] = {
 
 // Plays the fixture's game through the real loop, enters its score and copies the replay the
 // game kept into the fixture folder.
-void Record(const Fixture& fixture) {
+void Record(const CommittedGame& fixture) {
     WorkFolder folder;
     folder.CopyAllAssets();
     ScriptedGame game(fixture.seed);
@@ -123,12 +123,12 @@ std::string FixtureText(const char* file) {
 // headless, ends as it ended when it was played, and reaches what it was kept for.
 TEST(CommittedReplays, PlayBackToTheirScoresInTheRealProgramAndReachWhatTheyWereKeptFor) {
     if (std::getenv("TRUNDLE_RECORD_REPLAYS") != nullptr)
-        for (const Fixture& fixture : Fixtures)
+        for (const CommittedGame& fixture : Fixtures)
             Record(fixture);
 
     WorkFolder folder;
     folder.CopyAllAssets();
-    for (const Fixture& fixture : Fixtures) {
+    for (const CommittedGame& fixture : Fixtures) {
         SCOPED_TRACE(fixture.file);
         const std::string path = FixtureFolder + "/" + fixture.file;
         Replay replay;

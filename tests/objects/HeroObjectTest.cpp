@@ -17,6 +17,17 @@ constexpr int MovingCorner = 0x00FF00;
 constexpr int IdleColour = 0xF04020;
 constexpr int IdleCorner = 0x0000FF;
 
+struct JumpCase {
+    const char* name;
+    bool super;
+    int firstSpeed;
+    int lastRisingStep;
+    int firstFallingStep;
+    int heightGained;
+};
+
+}  // namespace
+
 class HeroTest : public ::testing::Test {
 protected:
     void Build(int x, int y) { hero = std::make_unique<HeroObject>(&stage.engine, x, y); }
@@ -47,17 +58,6 @@ protected:
     objtest::Stage stage;
     std::unique_ptr<HeroObject> hero;
 };
-
-struct JumpCase {
-    const char* name;
-    bool super;
-    int firstSpeed;
-    int lastRisingStep;
-    int firstFallingStep;
-    int heightGained;
-};
-
-}  // namespace
 
 TEST_F(HeroTest, JumpCurves) {
     const JumpCase cases[] = {

@@ -15,6 +15,8 @@ constexpr int Strip = InGameDashboard::BarColour;
 constexpr int Text = InGameDashboard::TextColour;
 constexpr int Notice = InGameDashboard::NoticeColour;
 
+}  // namespace
+
 class DashboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,8 +58,6 @@ protected:
 
     objtest::Stage stage;
 };
-
-}  // namespace
 
 TEST_F(DashboardTest, DrawsTheStripAndTheStatusText) {
     InGameDashboard dashboard(&stage.engine, 412, 3);

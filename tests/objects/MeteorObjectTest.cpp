@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string ConsoleOfBuilding(BaseEngine& engine, int count) {
+std::string ConsoleOfBuildingMeteors(BaseEngine& engine, int count) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < count; ++i)
         MeteorObject meteor(&engine, 10, -300);
@@ -21,10 +21,10 @@ std::string ConsoleOfBuilding(BaseEngine& engine, int count) {
 
 TEST(MeteorObject, ReportsEachLoadedPictureOnALineOfItsOwn) {
     objtest::Stage stage;
-    EXPECT_EQ(ConsoleOfBuilding(stage.engine, 2), "") << "a missing picture is not reported";
+    EXPECT_EQ(ConsoleOfBuildingMeteors(stage.engine, 2), "") << "a missing picture is not reported";
     stage.folder.CopyAsset("meteor.png");
-    EXPECT_EQ(ConsoleOfBuilding(stage.engine, 1), "Meteor Object Loaded \n");
-    EXPECT_EQ(ConsoleOfBuilding(stage.engine, 3),
+    EXPECT_EQ(ConsoleOfBuildingMeteors(stage.engine, 1), "Meteor Object Loaded \n");
+    EXPECT_EQ(ConsoleOfBuildingMeteors(stage.engine, 3),
               "Meteor Object Loaded \nMeteor Object Loaded \nMeteor Object Loaded \n");
 }
 

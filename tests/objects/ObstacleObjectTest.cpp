@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
 class BeeTest : public ::testing::Test {
 protected:
     void Build() { bee = std::make_unique<ObstacleObject>(&stage.engine, 100, 100); }
@@ -22,8 +20,6 @@ protected:
     objtest::Stage stage;
     std::unique_ptr<ObstacleObject> bee;
 };
-
-}  // namespace
 
 TEST_F(BeeTest, StartsInactiveAndDoesNothingUntilActivated) {
     objtest::WritePicture("assets/bee.png", 25, 25, 0xFFCC00, 0x000001);

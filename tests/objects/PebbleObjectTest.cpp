@@ -8,8 +8,6 @@
 #include <map>
 #include <memory>
 
-namespace {
-
 class PebbleTest : public ::testing::Test {
 protected:
     void Build(int x, int y) { pebble = std::make_unique<PebbleObject>(&stage.engine, x, y); }
@@ -21,8 +19,6 @@ protected:
     objtest::Stage stage;
     std::unique_ptr<PebbleObject> pebble;
 };
-
-}  // namespace
 
 TEST_F(PebbleTest, SlidesAcrossTurnsAndComesBack) {
     Build(200, 300);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string ConsoleOfBuilding(BaseEngine& engine, int count) {
+std::string ConsoleOfBuildingBackgrounds(BaseEngine& engine, int count) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < count; ++i)
         ScrollingBgObject background(&engine);
@@ -22,15 +22,15 @@ std::string ConsoleOfBuilding(BaseEngine& engine, int count) {
 
 TEST(ScrollingBgObject, MissingPictureIsReportedWithoutALineEnd) {
     objtest::Stage stage;
-    EXPECT_EQ(ConsoleOfBuilding(stage.engine, 1), "Main background image not loaded");
-    EXPECT_EQ(ConsoleOfBuilding(stage.engine, 2),
+    EXPECT_EQ(ConsoleOfBuildingBackgrounds(stage.engine, 1), "Main background image not loaded");
+    EXPECT_EQ(ConsoleOfBuildingBackgrounds(stage.engine, 2),
               "Main background image not loadedMain background image not loaded");
 }
 
 TEST(ScrollingBgObject, LoadedPictureIsNotReported) {
     objtest::Stage stage;
     stage.folder.CopyAsset("bg-game-clouds.jpg");
-    EXPECT_EQ(ConsoleOfBuilding(stage.engine, 2), "");
+    EXPECT_EQ(ConsoleOfBuildingBackgrounds(stage.engine, 2), "");
 }
 
 TEST(ScrollingBgObject, CoversTheWindowAtItsPosition) {

@@ -14,6 +14,7 @@
 #include "../support/EngineHarness.h"
 #include "../support/ProgramGuard.h"
 #include "../support/ScopedEnvironment.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 #include "../support/XvfbDisplay.h"
 #include "../support/BareGameEngine.h"
@@ -40,15 +41,9 @@
 
 namespace fs = std::filesystem;
 using namespace gametest;
+using support::ReadAll;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every file below `folder` whose name holds a writer's temporary mark.
 std::vector<std::string> Temporaries(const std::string& folder) {

@@ -19,12 +19,10 @@
 
 using scoretest::Padded;
 using scoretest::Rows;
+using scoretest::SaveMessage;
 using scoretest::TableOf;
 
 namespace {
-
-const char* const SaveMessage =
-    "Error: Couldn't load file \"assets/high_scores.txt\" - for writing operation";
 
 // The file Save writes for these rows (names as one word each, best first).
 std::string FileText(const Rows& rows) {

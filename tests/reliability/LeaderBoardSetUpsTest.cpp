@@ -1,7 +1,9 @@
 // The score file in every odd set-up a player may have, as a user whose permissions count: message, result, every file after.
 #include "engine/BaseEngine.h"
 #include "scores/LeaderBoard.h"
+#include "../scores/ScoreTestSupport.h"
 #include "../support/ChildProcess.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 #include "../support/BareGameEngine.h"
 
@@ -20,20 +22,19 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using scoretest::LoadMessage;
+using scoretest::SaveMessage;
 
 namespace {
 
-const char* const LoadMessage = "Error: Couldn't load file \"assets/high_scores.txt\"";
-const char* const SaveMessage =
-    "Error: Couldn't load file \"assets/high_scores.txt\" - for writing operation";
 const char* const Score = "assets/high_scores.txt";
-const std::string OldTable = "old\n100\n";
-const std::string NewTable = "new\n500\nold\n100\n";  // after Submit of new 500
+const std::string OldTableText = "old\n100\n";
+const std::string NewTableText = "new\n500\nold\n100\n";  // after Submit of new 500
 constexpr char Separator = '\x1e';                    // between the outputs of the three calls
 
 // What is at each path below the work folder: kind, permission bits, owner (the player, whose
 // permissions the game runs with, or another user), link count and bytes; a link's target.
-using Snapshot = std::map<std::string, std::string>;
+using FolderSnapshot = std::map<std::string, std::string>;
 
 std::string ModeText(mode_t mode) {
     char text[8];
@@ -45,8 +46,8 @@ std::string FileText(mode_t mode, const std::string& owner, const std::string& b
     return "file " + ModeText(mode) + " " + owner + " links " + std::to_string(links) + ": " + bytes;
 }
 
-Snapshot Take(uid_t player) {
-    Snapshot snapshot;
+FolderSnapshot Take(uid_t player) {
+    FolderSnapshot snapshot;
     for (auto it = fs::recursive_directory_iterator("."); it != fs::recursive_directory_iterator(); ++it) {
         const std::string path = it->path().lexically_relative(".").string();
         struct stat info {};
@@ -90,11 +91,6 @@ void Write(const std::string& path, const std::string& bytes, mode_t mode) {
     ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
 }
 
-void Backdate(const std::string& path) {
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
 struct Case {
     const char* what;
     // Run in the work folder after the common start (the player's assets/ holding the old table
@@ -104,7 +100,7 @@ struct Case {
     std::string submitOutput;  // what Submit prints
     bool saves;                // the result of a Save after the Submit
     // Every change from the files before to the files after; nothing else may change.
-    std::function<void(Snapshot&)> change;
+    std::function<void(FolderSnapshot&)> change;
 };
 
 }  // namespace
@@ -117,13 +113,13 @@ TEST(LeaderBoardSetUps, EachSetUpGivesItsMessageAndResultAndLeavesEveryFileAsExp
         GTEST_SKIP() << "the tests run as root and there is no user nobody to drop to";
     const uid_t other = root ? 0 : static_cast<uid_t>(-1);
 
-    const auto noChange = [](Snapshot&) {};
-    const auto saved = [](Snapshot& files) { files[Score] = FileText(0644, "player", NewTable); };
+    const auto noChange = [](FolderSnapshot&) {};
+    const auto saved = [](FolderSnapshot& files) { files[Score] = FileText(0644, "player", NewTableText); };
     const Case setUps[] = {
         {"no file yet",
          [](uid_t, gid_t, uid_t) { fs::remove(Score); },
          false, "", true,
-         [](Snapshot& files) { files[Score] = FileText(0644, "player", "new\n500\n"); }},
+         [](FolderSnapshot& files) { files[Score] = FileText(0644, "player", "new\n500\n"); }},
         {"an unreadable file (mode 000)",
          [](uid_t, gid_t, uid_t) { ASSERT_EQ(chmod(Score, 0), 0); },
          false, SaveMessage, false, noChange},
@@ -136,13 +132,13 @@ TEST(LeaderBoardSetUps, EachSetUpGivesItsMessageAndResultAndLeavesEveryFileAsExp
         {"a symbolic link to a file elsewhere",
          [](uid_t user, gid_t userGroup, uid_t) {
              fs::create_directory("kept");
-             Write("kept/real.txt", OldTable, 0640);
+             Write("kept/real.txt", OldTableText, 0640);
              fs::remove(Score);
              fs::create_symlink("../kept/real.txt", Score);
              GiveToPlayer(user, userGroup);
          },
          true, "", true,
-         [](Snapshot& files) { files["kept/real.txt"] = FileText(0640, "player", NewTable); }},
+         [](FolderSnapshot& files) { files["kept/real.txt"] = FileText(0640, "player", NewTableText); }},
         {"a dangling symbolic link",
          [](uid_t user, gid_t userGroup, uid_t) {
              fs::create_directory("kept");
@@ -151,16 +147,16 @@ TEST(LeaderBoardSetUps, EachSetUpGivesItsMessageAndResultAndLeavesEveryFileAsExp
              GiveToPlayer(user, userGroup);
          },
          false, "", true,
-         [](Snapshot& files) { files["kept/real.txt"] = FileText(0644, "player", "new\n500\n"); }},
+         [](FolderSnapshot& files) { files["kept/real.txt"] = FileText(0644, "player", "new\n500\n"); }},
         {"a hard link",
          [](uid_t user, gid_t userGroup, uid_t) {
              fs::create_hard_link(Score, "assets/backup.txt");
              GiveToPlayer(user, userGroup);
          },
          true, "", true,
-         [](Snapshot& files) {
-             files[Score] = FileText(0644, "player", NewTable, 2);
-             files["assets/backup.txt"] = FileText(0644, "player", NewTable, 2);
+         [](FolderSnapshot& files) {
+             files[Score] = FileText(0644, "player", NewTableText, 2);
+             files["assets/backup.txt"] = FileText(0644, "player", NewTableText, 2);
          }},
         {"folders named like temporary files",
          [](uid_t user, gid_t userGroup, uid_t) {
@@ -181,11 +177,11 @@ TEST(LeaderBoardSetUps, EachSetUpGivesItsMessageAndResultAndLeavesEveryFileAsExp
              for (const char* name : {"assets/high_scores.txt.tmp", "assets/high_scores.txt.tmp-Stale1",
                                       "assets/high_scores.txt.tmp-Other1"})
                  if (fs::exists(name))
-                     Backdate(name);
+                     support::Backdate(name);
          },
          true, "", true,
-         [](Snapshot& files) {
-             files[Score] = FileText(0644, "player", NewTable);
+         [](FolderSnapshot& files) {
+             files[Score] = FileText(0644, "player", NewTableText);
              files.erase("assets/high_scores.txt.tmp");
              files.erase("assets/high_scores.txt.tmp-Stale1");
          }},
@@ -218,20 +214,20 @@ TEST(LeaderBoardSetUps, EachSetUpGivesItsMessageAndResultAndLeavesEveryFileAsExp
              ASSERT_EQ(truncate(Score, off_t{1} << 30), 0);  // NUL bytes, none of them a break
          },
          true, "", true,
-         [](Snapshot& files) { files[Score] = FileText(0644, "player", "new\n500\n"); }},
+         [](FolderSnapshot& files) { files[Score] = FileText(0644, "player", "new\n500\n"); }},
     };
 
     for (const Case& setUp : setUps) {
         SCOPED_TRACE(setUp.what);
         WorkFolder folder;
-        Write(Score, OldTable, 0644);
+        Write(Score, OldTableText, 0644);
         ASSERT_EQ(chmod("assets", 0755), 0);
         ASSERT_EQ(chmod(".", 0755), 0);
         GiveToPlayer(player, group);
         setUp.prepare(player, group, other);
         if (testing::Test::HasFatalFailure())
             return;
-        Snapshot expected = Take(player);
+        FolderSnapshot expected = Take(player);
         setUp.change(expected);
 
         // The game's own sequence at game over, then a save of the table as it stands.

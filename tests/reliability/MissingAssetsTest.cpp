@@ -1,6 +1,7 @@
 // Whole games with pictures or the font missing: every state is still reached, with the game's
 // messages, plain backgrounds where pictures are missing, and the score saved.
 #include "../game/GameTestSupport.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 
 #include <SDL_image.h>
@@ -13,14 +14,7 @@
 #include <vector>
 
 using namespace gametest;
-
-namespace {
-
-const std::vector<std::string> Pictures = {
-    "trund.png", "trund-idle.png", "pebble.png", "bee.png", "meteor.png", "bg-home.jpg",
-    "bg-game-clouds.jpg", "bg-pause.jpg", "bg-game-over.jpg", "bg-newhighscore.jpg",
-    "bg-highscore.jpg"};
-const char* const Font = "smileymonster.ttf";
+using support::Has;
 
 struct MissingCase {
     std::string name;                  // the test's name
@@ -31,6 +25,14 @@ struct MissingCase {
 void PrintTo(const MissingCase& c, std::ostream* out) {
     *out << c.name;
 }
+
+namespace {
+
+const std::vector<std::string> Pictures = {
+    "trund.png", "trund-idle.png", "pebble.png", "bee.png", "meteor.png", "bg-home.jpg",
+    "bg-game-clouds.jpg", "bg-pause.jpg", "bg-game-over.jpg", "bg-newhighscore.jpg",
+    "bg-highscore.jpg"};
+const char* const Font = "smileymonster.ttf";
 
 std::vector<MissingCase> Cases() {
     std::vector<MissingCase> cases;
@@ -60,13 +62,9 @@ long ExpectedCorner(const std::vector<std::string>& missing, const std::string& 
     return pixel;
 }
 
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+}  // namespace
 
 class MissingAssets : public testing::TestWithParam<MissingCase> {};
-
-}  // namespace
 
 TEST_P(MissingAssets, AWholeGameStillRunsThroughEveryState) {
     const MissingCase& c = GetParam();

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Outcome {
+struct ProgramOutcome {
     bool exited = false;  // ended by itself, neither killed nor still running
     int status = -1;
     std::string out;
@@ -19,8 +19,8 @@ struct Outcome {
 
 // Runs the program in the folder with SDL_VIDEODRIVER set to `driver` and DISPLAY unset or not.
 // A program still running after a minute is killed: it should have stopped at once.
-Outcome RunProgram(const WorkFolder& folder, const char* driver, bool withDisplay) {
-    Outcome outcome;
+ProgramOutcome RunProgram(const WorkFolder& folder, const char* driver, bool withDisplay) {
+    ProgramOutcome outcome;
     std::vector<std::string> environment{std::string("SDL_VIDEODRIVER=") + driver};
     if (!withDisplay)
         environment.push_back("DISPLAY");
@@ -51,7 +51,7 @@ TEST(NoVideo, TheProgramReportsThatSdlCannotStartAndEndsWithStatusOne) {
         SCOPED_TRACE(c.what);
         WorkFolder folder;
         folder.CopyAllAssets();
-        const Outcome outcome = RunProgram(folder, c.driver, c.withDisplay);
+        const ProgramOutcome outcome = RunProgram(folder, c.driver, c.withDisplay);
         ASSERT_TRUE(outcome.exited) << "the program did not end by itself";
         EXPECT_EQ(outcome.status, 1);
         const std::string prefix = "Unable to init SDL: ";

@@ -20,15 +20,13 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using scoretest::LoadMessage;
 using scoretest::Padded;
 using scoretest::Rows;
+using scoretest::SaveMessage;
 using scoretest::TableOf;
 
 namespace {
-
-const char* const LoadMessage = "Error: Couldn't load file \"assets/high_scores.txt\"";
-const char* const SaveMessage =
-    "Error: Couldn't load file \"assets/high_scores.txt\" - for writing operation";
 
 // Every byte of a literal, NUL bytes included (the terminating one left out).
 template <size_t N>

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <climits>
@@ -41,12 +40,6 @@ FileStamp StampOf(const WorkFolder& folder) {
     struct stat info {};
     stat(WorkFolder::ScoreFile, &info);
     return {folder.ReadFile(WorkFolder::ScoreFile), info.st_mtime};
-}
-
-// Dates the file far in the past, so that any rewrite shows in its modification time.
-void Backdate(const char* path) {
-    const utimbuf old{1000000000, 1000000000};
-    ASSERT_EQ(utime(path, &old), 0);
 }
 
 }  // namespace
@@ -137,7 +130,7 @@ TEST(LeaderBoardSubmit, ReplacesTheLastEntryWhenEqualAndIgnoresALowerScore) {
     }
     WorkFolder folder;
     LoadedBoard loaded(folder, file);
-    Backdate(WorkFolder::ScoreFile);
+    support::Backdate(WorkFolder::ScoreFile);
     const FileStamp before = StampOf(folder);
 
     loaded.board.Submit(ScoreEntry("low", 9));

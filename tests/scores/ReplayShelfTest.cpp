@@ -1,6 +1,7 @@
 // The replays of the score table: rows paired with their files, and the files of entries gone removed.
 #include "scores/ReplayShelf.h"
 #include "ScoreTestSupport.h"
+#include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 #include "../support/BareGameEngine.h"
 
@@ -32,13 +33,8 @@ std::string Put(WorkFolder& work, const std::string& namePart, int score, const 
     return name;
 }
 
-std::vector<std::string> Left() {
-    std::vector<std::string> names;
-    std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(Folder, missing))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+std::vector<std::string> NamesLeft() {
+    return support::NamesIn(Folder);
 }
 
 std::string FileOf(const ReplayFolder::Stored& stored) {
@@ -97,14 +93,14 @@ TEST(ReplayShelf, RemovesOnlyTheReplaysOfEntriesNoLongerInTheTable) {
 
     // Nothing just kept: each entry keeps its newest replay.
     EXPECT_EQ(shelf.Prune(board, since, ""), 2);
-    EXPECT_EQ(Left(), (std::vector<std::string>{aOld, b, another, "notes.txt"}));
+    EXPECT_EQ(NamesLeft(), (std::vector<std::string>{aOld, b, another, "notes.txt"}));
 
     // The table's a 50 is the one just kept: the older one goes.
     const ReplayFolder::Moment when = ReplayFolder::Moment::Now();
     const ReplayFolder::Saved kept = shelf.Keep("a", 50, when, "replay of a", board, since);
     ASSERT_TRUE(kept.saved);
     const std::string own = fs::path(kept.path).filename().string();
-    EXPECT_EQ(Left(), (std::vector<std::string>{own, b, another, "notes.txt"}));
+    EXPECT_EQ(NamesLeft(), (std::vector<std::string>{own, b, another, "notes.txt"}));
 
     // A keep that fails (every name it may take is taken) removes nothing, although the table
     // has a row for only one of the replays of z 1.
@@ -117,6 +113,6 @@ TEST(ReplayShelf, RemovesOnlyTheReplaysOfEntriesNoLongerInTheTable) {
     const ReplayFolder::Saved refused = shelf.Keep("z", 1, when, "replay of z", board, since);
     EXPECT_FALSE(refused.saved);
     EXPECT_EQ(refused.error, EEXIST);
-    EXPECT_EQ(Left(), expected);
+    EXPECT_EQ(NamesLeft(), expected);
     engine.Shutdown();
 }

@@ -16,6 +16,11 @@
 
 namespace scoretest {
 
+// What the table prints when it cannot read its file, and when it cannot write it.
+constexpr const char* const LoadMessage = "Error: Couldn't load file \"assets/high_scores.txt\"";
+constexpr const char* const SaveMessage =
+    "Error: Couldn't load file \"assets/high_scores.txt\" - for writing operation";
+
 using Row = std::pair<std::string, int>;  // name, score
 using Rows = std::vector<Row>;
 

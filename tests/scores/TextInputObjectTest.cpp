@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+using Key::Backspace;
+using Key::Enter;
+
 namespace {
-constexpr int Backspace = Key::Backspace;
-constexpr int Enter = Key::Enter;
 const std::string Nineteen = "abcdefghij123456789";
 
 // The keys that type these digits and letters.
