@@ -24,7 +24,20 @@ mkdir -p "$other"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard \
     | xargs -0 -I{} sh -c 'test ! -e "$1" || printf "%s\0" "$1"' _ {} \
     | tar --null -T - -cf -) | tar -xf - -C "$other"
-cmake -S "$other" -B "$other/out-of-tree-build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRUNDLE_TESTS=OFF >/dev/null
+# Built as the first was: by the same generator, file by file or in batches (a unity build, which
+# changes the code's layout).
+cache_value() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+as_first=(-G "$(cache_value CMAKE_GENERATOR)")
+for variable in CMAKE_UNITY_BUILD CMAKE_UNITY_BUILD_BATCH_SIZE; do
+    value="$(cache_value "$variable")"
+    if [ -n "$value" ]; then
+        as_first+=("-D$variable=$value")
+    fi
+done
+cmake -S "$other" -B "$other/out-of-tree-build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRUNDLE_TESTS=OFF \
+    "${as_first[@]}" >/dev/null
 cmake --build "$other/out-of-tree-build" --target trundlebeak -j"$(nproc)" >"$scratch/build.log" 2>&1 \
     || { tail -n 40 "$scratch/build.log" >&2; fail "the second build failed"; exit 1; }
 

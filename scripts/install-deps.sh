@@ -69,10 +69,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-d
     libx11-dev)
 # What the tests, the sanitizer run, the real-window tests (xset turns auto-repeat off), the
 # benchmarks, the fuzzers, the sound check (oggenc, oggdec, sox), the install and package checks
-# and the second run of the tests on sdl12-compat need.
+# and the second run of the tests on sdl12-compat need; the test command builds with Ninja.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick clang libclang-rt-dev valgrind
     vorbis-tools sox desktop-file-utils appstream lintian file man-db libsdl-gfx1.2-dev x11-xserver-utils
-    libsdl1.2-compat)
+    libsdl1.2-compat ninja-build)
 # What the web page's build (Emscripten, and libpng for its build-time tool) and its tests in a
 # real browser (Chromium, driven from node) need.
 WEB_PACKAGES=(emscripten libpng-dev chromium nodejs)

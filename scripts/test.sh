@@ -62,21 +62,22 @@ finish() {
         rm -rf "${scratch_folders[@]}"
     fi
 }
-# Builds that later stages need, started early at a low priority (start_early NAME COMMAND...)
-# so that they run on what the stages before them leave of the cores: the suites' real-window
-# cases spend much of their time waiting for the display, the package's checks on single-core
-# tools. A stage that needs one waits for it (await_early NAME), which prints its output if it
-# failed.
+# Builds that later stages need, started early at a low priority (start_early NAME NICENESS
+# COMMAND...) so that they run on what the stages before them leave of the cores: the suites'
+# real-window cases spend much of their time waiting for the display, the package's checks on
+# single-core tools. The one needed first gets the larger share (the lower niceness). A stage that
+# needs one waits for it (await_early NAME), which prints its output if it failed. A check that
+# runs beside another of its stage starts the same way.
 declare -A early_pid=() early_log=()
 start_early() {
-    local name="$1"
-    shift
+    local name="$1" niceness="$2"
+    shift 2
     early_log[$name]="$(mktemp)"
     scratch_folders+=("${early_log[$name]}")
     # A process group of its own (job control on while it starts), so that a run that stops early
     # stops the whole build with it.
     set -m
-    (renice -n 15 -p "$BASHPID" >/dev/null && "$@") >"${early_log[$name]}" 2>&1 &
+    (renice -n "$niceness" -p "$BASHPID" >/dev/null && "$@") >"${early_log[$name]}" 2>&1 &
     early_pid[$name]=$!
     set +m
 }
@@ -86,16 +87,33 @@ await_early() {
     if ! wait "${early_pid[$name]}"; then
         unset "early_pid[$name]"
         tail -n 80 "${early_log[$name]}"
-        echo "the $name build failed" >&2
+        echo "$name (started early) failed" >&2
         return 1
     fi
     unset "early_pid[$name]"
-    echo "-- the $name build, started early, waited for: $(minutes $(($(date +%s) - began)))"
+    echo "-- $name, started early, waited for: $(minutes $(($(date +%s) - began)))"
 }
 trap finish EXIT
 
 jobs="$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The test command's builds compile their sources in batches (CMake's unity build): each batch
+# parses the headers the files share once, which halves the build. A file that builds only in its
+# batch (a missing include) still fails elsewhere: the page's build and a build of one's own are
+# file by file, as CMake builds by default.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+# A new build folder is made for Ninja, which compiles a target's files while the libraries it
+# links are still being built (make waits for each library first); a folder made before keeps
+# its own generator.
+# Prints the generator's option for the folder $1, nothing for a folder made before (used unquoted).
+generator() {
+    if [ ! -f "$1/CMakeCache.txt" ]; then
+        echo "-G Ninja"
+    fi
+}
+# One ctest job more than there are cores: the real-window cases wait for the display and the
+# real program much of their time, which the extra case fills.
+ctest_jobs=$((jobs + 1))
 
 # The sanitizer build (see its stage below). A folder configured by an earlier gcc build is made
 # again (the compiler of a build folder cannot change).
@@ -103,8 +121,8 @@ build_sanitizer() {
     if [ -f "$root/build-asan/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$root/build-asan/CMakeCache.txt"; then
         rm -rf "$root/build-asan"
     fi
-    CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-        -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON -DTRUNDLE_FUZZ=ON >/dev/null
+    CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" $(generator "$root/build-asan") -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+        -DTRUNDLE_TESTS=ON -DTRUNDLE_SANITIZE=ON -DTRUNDLE_FUZZ=ON "${unity[@]}" >/dev/null
     cmake --build "$root/build-asan" -j"$jobs"
 }
 
@@ -123,7 +141,8 @@ bench=ON
 if [ "$quick" -eq 1 ]; then
     bench=OFF
 fi
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRUNDLE_TESTS=ON -DTRUNDLE_BENCH="$bench" >/dev/null
+cmake -S "$root" -B "$root/build" $(generator "$root/build") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRUNDLE_TESTS=ON -DTRUNDLE_BENCH="$bench" \
+    "${unity[@]}" >/dev/null
 cmake --build "$root/build" -j"$jobs"
 # ctest starts the cases it has measured as longest first; a fresh build folder has measured
 # nothing yet and takes the times kept in the tree (tests/ctest-costs.txt: the 30 longest cases,
@@ -134,30 +153,36 @@ if [ ! -f "$root/build/Testing/Temporary/CTestCostData.txt" ]; then
     cp "$root/tests/ctest-costs.txt" "$root/build/Testing/Temporary/CTestCostData.txt"
 fi
 if [ "$quick" -eq 1 ]; then
-    (cd "$root/build" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 300)
+    (cd "$root/build" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$ctest_jobs" --timeout 300)
     exit 0
 fi
-start_early sanitizer build_sanitizer
 if [ -x "$root/scripts/check_web.sh" ]; then
-    start_early page "$root/scripts/web.sh" --build-only
+    start_early page 10 "$root/scripts/web.sh" --build-only
 fi
+start_early sanitizer 15 build_sanitizer
 # SDL 1.2's interface on SDL 2, found before the classic library; a test checks that the library
 # the programs run with is this one.
 compat_folder="$(dirname "$(dpkg -L libsdl1.2-compat | grep -m 1 '/sdl12-compat/libSDL-1\.2\.so\.0$')")"
 LD_LIBRARY_PATH="$compat_folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ldd "$root/build/trundlebeak" \
     | grep -F "$compat_folder/libSDL-1.2.so.0"
 (cd "$root/build" && LD_LIBRARY_PATH="$compat_folder${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-    TRUNDLE_EXPECT_SDL=compat ctest --output-on-failure -j"$jobs" --timeout 300)
+    TRUNDLE_EXPECT_SDL=compat ctest --output-on-failure -j"$ctest_jobs" --timeout 300)
 
-stage "Sounds: rendered again byte for byte, levels, edges and loop joins"
-"$root/scripts/check_sounds.sh"
-stage "Install and Debian package, built twice alike"
-# cmake --install into a scratch prefix, the desktop entry, AppStream metadata and manual page,
-# the .deb from cpack, its contents, lintian; with CI=true or TRUNDLE_INSTALL_PACKAGE=1 also a
-# real apt-get install and purge. Then a second build of the same sources in another folder must
-# package byte-identical files, and neither holds a path of the folders it was built in.
+stage "Sounds, install and Debian package, built twice alike"
+# The sounds rendered again byte for byte, their levels, edges and loop joins; cmake --install
+# into a scratch prefix, the desktop entry, AppStream metadata and manual page, the .deb from
+# cpack, its contents, lintian; with CI=true or TRUNDLE_INSTALL_PACKAGE=1 also a real apt-get
+# install and purge. Then a second build of the same sources in another folder must package
+# byte-identical files, and neither holds a path of the folders it was built in. The sounds' check
+# and the second build run beside the package's checks, which are one-core tools (lintian, dpkg,
+# apt-get) most of their time.
+start_early sounds 0 "$root/scripts/check_sounds.sh"
+start_early reproducible 0 "$root/scripts/check_reproducible.sh" "$root/build"
 "$root/scripts/check_package.sh" "$root/build"
-"$root/scripts/check_reproducible.sh" "$root/build"
+for check in sounds reproducible; do
+    await_early "$check"
+    cat "${early_log[$check]}"
+done
 
 # The browser build and its tests in headless Chromium, where the tree has them.
 if [ -x "$root/scripts/check_web.sh" ]; then
@@ -180,7 +205,7 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 await_early sanitizer
 mkdir -p "$root/build-asan/Testing/Temporary"
 cp "$root/build/Testing/Temporary/CTestCostData.txt" "$root/build-asan/Testing/Temporary/" 2>/dev/null || true
-(cd "$root/build-asan" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$jobs" --timeout 600)
+(cd "$root/build-asan" && TRUNDLE_EXPECT_SDL=classic ctest --output-on-failure -j"$ctest_jobs" --timeout 600)
 
 stage "Benchmarks (one short run as a smoke test)"
 # The benchmark suite (docs/PERFORMANCE.md), built with the plain build, run once briefly: it must
