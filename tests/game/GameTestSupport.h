@@ -150,12 +150,7 @@ inline int ButtonOf(GamePads::Button button) {
 
 // Every pixel of the game's window, row after row.
 inline std::vector<uint32_t> Window(const TestGame& game) {
-    std::vector<uint32_t> pixels;
-    pixels.reserve(static_cast<size_t>(game.screenWidth) * static_cast<size_t>(game.screenHeight));
-    for (int y = 0; y < game.screenHeight; ++y)
-        for (int x = 0; x < game.screenWidth; ++x)
-            pixels.push_back(harness::PixelAt(game, x, y));
-    return pixels;
+    return harness::Pixels(game);
 }
 
 // The game run by its real main loop: every pass is one step (the clock moves 10 ms per pass),

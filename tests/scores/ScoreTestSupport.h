@@ -69,11 +69,7 @@ inline bool StartWithFont(const WorkFolder& folder, BaseEngine& engine) {
 
 // Every pixel of the screen, row after row.
 inline std::vector<uint32_t> Snapshot(const BaseEngine& engine) {
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < engine.screenHeight; ++y)
-        for (int x = 0; x < engine.screenWidth; ++x)
-            pixels.push_back(harness::PixelAt(engine, x, y));
-    return pixels;
+    return harness::Pixels(engine);
 }
 
 // The temporary files of saves (their names start with the score file's and ".tmp") in assets/.

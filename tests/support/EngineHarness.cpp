@@ -23,6 +23,15 @@ uint32_t PixelAt(const BaseEngine& engine, int x, int y, SDL_Surface* surface) {
     return pixels[x + y * (surface->pitch / 4)] & 0xFFFFFFu;
 }
 
+std::vector<uint32_t> Pixels(const BaseEngine& engine) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(engine.screenWidth) * static_cast<size_t>(engine.screenHeight));
+    size_t at = 0;
+    for (int y = 0; y < engine.screenHeight; ++y)
+        for (int x = 0; x < engine.screenWidth; ++x)
+            pixels[at++] = PixelAt(engine, x, y);
+    return pixels;
+}
+
 int CountColour(const BaseEngine& engine, int colour, int x0, int y0, int x1, int y1,
                 SDL_Surface* surface) {
     int count = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace harness {
 
@@ -15,6 +16,10 @@ int StartEngine(BaseEngine& engine, int width = 450, int height = 640);
 
 // The 0xRRGGBB value of a pixel of a 32-bit surface (the screen when null).
 uint32_t PixelAt(const BaseEngine& engine, int x, int y, SDL_Surface* surface = nullptr);
+
+// The 0xRRGGBB values of every pixel of the screen, row after row (built with the build's
+// optimisation, unlike the test cases: whole windows are copied after every step in some).
+std::vector<uint32_t> Pixels(const BaseEngine& engine);
 
 // Counts the pixels of the rectangle [x0, x1) x [y0, y1) that hold the colour.
 int CountColour(const BaseEngine& engine, int colour, int x0, int y0, int x1, int y1,
