@@ -99,8 +99,8 @@ jobs="$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # The test command's builds compile their sources in batches (CMake's unity build): each batch
 # parses the headers the files share once, which halves the build. A file that builds only in its
-# batch (a missing include) still fails elsewhere: the page's build and a build of one's own are
-# file by file, as CMake builds by default.
+# batch (a missing include) still fails in a build of one's own, file by file as CMake builds by
+# default.
 unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 # A new build folder is made for Ninja, which compiles a target's files while the libraries it
 # links are still being built (make waits for each library first); a folder made before keeps

@@ -22,8 +22,10 @@ install_missing_packages "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
 # Emscripten's optimiser needs Debian's node modules; its cache is Debian's, read-only and complete
 # for what the page uses (no ports are fetched).
 export NODE_PATH=/usr/share/nodejs
+# The sources compiled in batches (CMake's unity build): Emscripten's compiler starts slowly and
+# parses the shared headers once a batch, so the page builds in under half the time.
 if [ ! -f build-web/CMakeCache.txt ]; then
-    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTRUNDLE_TESTS=OFF >/dev/null
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTRUNDLE_TESTS=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 fi
 cmake --build build-web -j2 --target index
 
