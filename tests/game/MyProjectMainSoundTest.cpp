@@ -459,12 +459,22 @@ TEST(GameSound, TheProgramIsHeardUnlessMutedByOptionOrSettings) {
             {command, "", {"SDL_VIDEODRIVER=dummy"}, "program-output.txt", "program-errors.txt"});
         ASSERT_GE(child, 0);
         ProgramGuard guard{child};
-        const bool wrote = disk.WaitForSize(DiskAudio::BytesPerSecond + DiskAudio::BytesPerSecond / 2);
+        size_t written = DiskAudio::BytesPerSecond + DiskAudio::BytesPerSecond / 2;
+        bool wrote = disk.WaitForSize(written);
+        int peak = wrote ? DiskAudio::Peak(disk.Samples(DiskAudio::BytesPerSecond / 2, written)) : 0;
+        // The driver writes the stream about 4.6 times faster than real time, so that its first
+        // second and a half takes a third of a second: a busy machine may not have started the
+        // menu's music by then. The program to be heard is listened to a second of stream at a
+        // time, for up to 30 s of it.
+        while (c.heard && wrote && peak <= 1000 && written < 30 * DiskAudio::BytesPerSecond) {
+            wrote = disk.WaitForSize(written + DiskAudio::BytesPerSecond);
+            peak = std::max(peak, DiskAudio::Peak(disk.Samples(written, written + DiskAudio::BytesPerSecond)));
+            written += DiskAudio::BytesPerSecond;
+        }
         kill(child, SIGTERM);  // SDL turns it into a quit request: the program ends normally
         const childprocess::Outcome ended = childprocess::WaitFor(child, 10000);
         ASSERT_TRUE(wrote) << folder.ReadFile("program-errors.txt");
         EXPECT_TRUE(ended.exited && ended.status == 0) << "status " << ended.status;
-        const int peak = DiskAudio::Peak(disk.Samples(DiskAudio::BytesPerSecond / 2, DiskAudio::BytesPerSecond + DiskAudio::BytesPerSecond / 2));
         if (c.heard)
             EXPECT_GT(peak, 1000);
         else
