@@ -61,8 +61,7 @@ struct Sums {
 
     // Folds in the pixels [from, to) of a row of 0x??RRGGBB pixels, shown in both sums, or in
     // the whole one only (`leftOut`: black in the other): the inner loop of almost every frame,
-    // kept to a load, a mask and each sum's two steps a pixel (the sanitizer build checks every
-    // test's frames).
+    // kept to a load, a mask and each sum's two steps a pixel.
     FRAME_LOOP void Run(const uint8_t* row, int from, int to, bool leftOut) {
         const uint8_t* end = row + static_cast<ptrdiff_t>(to) * 4;
         const uint8_t* at = row + static_cast<ptrdiff_t>(from) * 4;
