@@ -114,7 +114,7 @@ Seen WatchInGame(const Replay& replay) {
 }
 
 std::string FixtureText(const char* file) {
-    return ReadWhole(FixtureFolder + "/" + file);
+    return support::ReadAll(FixtureFolder + "/" + file);
 }
 
 }  // namespace
@@ -314,7 +314,7 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
         const pid_t pid = display.Launch(stoppedCommand, folder.Path(), folder.Path() + "/stopped.txt", environment);
         ASSERT_GT(pid, 0);
         const std::string window = display.WaitForWindow("El Trundlebeak", 20000);
-        ASSERT_FALSE(window.empty()) << ReadWhole(folder.Path() + "/stopped.txt");
+        ASSERT_FALSE(window.empty()) << support::ReadAll(folder.Path() + "/stopped.txt");
         // The status bar of a game in play across the window's top.
         const std::string shot = folder.Path() + "/shot.png";
         bool barShown = false;
@@ -335,8 +335,8 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        EXPECT_EQ(status, 3) << ReadWhole(folder.Path() + "/stopped.txt");
-        EXPECT_NE(ReadWhole(folder.Path() + "/stopped.txt").find("endless.replay: stopped before its end\n"),
+        EXPECT_EQ(status, 3) << support::ReadAll(folder.Path() + "/stopped.txt");
+        EXPECT_NE(support::ReadAll(folder.Path() + "/stopped.txt").find("endless.replay: stopped before its end\n"),
                   std::string::npos);
     }
     {
@@ -350,7 +350,7 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
         Replay kept;
         std::string message;
         ASSERT_EQ(Replay::Load(replay, kept, message), Replay::Refusal::None);
-        const std::string output = ReadWhole(folder.Path() + "/played.txt");
+        const std::string output = support::ReadAll(folder.Path() + "/played.txt");
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(ValueOf(output, "score"), std::to_string(kept.score)) << output;
     }

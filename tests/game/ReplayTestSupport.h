@@ -5,11 +5,10 @@
 #include "GameTestSupport.h"
 #include "engine/FrameChecksum.h"
 #include "../support/ChildProcess.h"
+#include "../support/SmallHelpers.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,11 +82,6 @@ struct ProgramRun {
     std::string err;
 };
 
-inline std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs the program with `arguments` on SDL's dummy drivers, in the working folder `folder`, its
 // output kept in files there. A run that takes longer than `seconds` is ended.
 inline ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
@@ -103,8 +97,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& arguments, const st
     const childprocess::Outcome ended = childprocess::WaitFor(child, -1);
     if (ended.exited)
         run.status = ended.status;
-    run.out = ReadWhole(out);
-    run.err = ReadWhole(err);
+    run.out = support::ReadAll(out);
+    run.err = support::ReadAll(err);
     return run;
 }
 

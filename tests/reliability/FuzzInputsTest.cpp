@@ -7,14 +7,13 @@
 #include "../scores/ScoreTestSupport.h"
 #include "../support/WorkFolder.h"
 #include "../support/BareGameEngine.h"
+#include "../support/SmallHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,11 +34,6 @@ std::vector<fs::path> InputsOf(const std::string& fuzzer) {
     }
     std::sort(inputs.begin(), inputs.end());
     return inputs;
-}
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const uint8_t* Data(const std::string& bytes) {
@@ -87,13 +81,13 @@ TEST(HighScoreFileFuzzInputs, EveryCommittedInputPassesTheChecks) {
     const std::vector<fs::path> inputs = InputsOf("high_score_file_fuzzer");
     ASSERT_GE(inputs.size(), 5u) << "the seed corpus is missing";
     for (const fs::path& input : inputs) {
-        const std::string bytes = Bytes(input);
+        const std::string bytes = support::ReadAll(input.string());
         EXPECT_EQ(HighScoreFileCheck(engine).Run(Data(bytes), bytes.size()), "") << input;
     }
     const std::vector<fs::path> drawn = InputsOf("high_score_draw_fuzzer");
     ASSERT_GE(drawn.size(), 5u) << "the drawing fuzzer's seed corpus is missing";
     for (const fs::path& input : drawn) {
-        const std::string bytes = Bytes(input);
+        const std::string bytes = support::ReadAll(input.string());
         EXPECT_EQ(HighScoreDrawCheck(engine).Run(Data(bytes), bytes.size()), "") << input;
     }
     engine.Shutdown();
@@ -107,7 +101,7 @@ TEST(WholeGameFuzzInputs, EveryCommittedInputPassesTheChecksAndTogetherTheyReach
     for (const fs::path& input : inputs) {
         WorkFolder folder;
         folder.CopyAllAssets();
-        const std::string bytes = Bytes(input);
+        const std::string bytes = support::ReadAll(input.string());
         WholeGameCheck check;
         EXPECT_EQ(check.Run(Data(bytes), bytes.size()), "") << input;
         statesSeen |= check.StatesSeen();
@@ -122,7 +116,7 @@ TEST(ReplayFileFuzzInputs, EveryCommittedInputPassesTheChecksAndTheSeedsAreReadA
     ASSERT_GE(inputs.size(), 5u) << "the seed corpus is missing";
     int read = 0;
     for (const fs::path& input : inputs) {
-        const std::string bytes = Bytes(input);
+        const std::string bytes = support::ReadAll(input.string());
         EXPECT_EQ(ReplayFileCheck::Run(Data(bytes), bytes.size()), "") << input;
         Replay replay;
         std::string message;
