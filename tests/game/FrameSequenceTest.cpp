@@ -3,7 +3,8 @@
 // and leave the recorded score file; with its sound on, without an audio device or with broken
 // sound and settings files alike, and muted the same but for the sound-off mark in its corner.
 //
-// The reference (fixtures/frame-sequence.txt) lists "pass checksum" whenever the window changed;
+// The reference (fixtures/frame-sequence.txt) lists "pass checksum unmarked" whenever the window
+// changed, the last the frame's checksum without the sound-off mark's corner;
 // fixtures/frame-sequence-scores.txt is the score file the game leaves. To record both again
 // after a deliberate change of the drawing, run the test with TRUNDLE_RECORD_FRAMES set to the
 // frame fixture's path (the score file goes beside it).
@@ -192,35 +193,56 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
     return outcome;
 }
 
-// The run shows the recorded frames, in the same passes, and leaves the recorded score file.
-void ExpectTheRecordedRun(const Outcome& run) {
-    const std::vector<std::pair<int, uint64_t>>& frames = run.frames;
-    // The script must reach what it is meant to show, or the comparison proves little.
-    EXPECT_GE(run.bestLevel, 5) << "the player should climb to the super jump";
-    EXPECT_TRUE(run.sawBee);
-    EXPECT_GT(run.finalScore, 0);
+// A frame of the reference: the pass after which the window changed, its checksum, and its
+// checksum without the sound-off mark's corner.
+struct RecordedFrame {
+    int pass = 0;
+    uint64_t whole = 0;
+    uint64_t unmarked = 0;
+};
 
-    std::ifstream scores(ScoresFixtureBeside(FixturePath), std::ios::binary);
-    ASSERT_TRUE(scores) << "missing fixture " << ScoresFixtureBeside(FixturePath);
-    std::ostringstream expectedScores;
-    expectedScores << scores.rdbuf();
-    EXPECT_EQ(run.scoreFile, expectedScores.str());
-
+std::vector<RecordedFrame> RecordedFrames() {
     std::ifstream in(FixturePath);
-    ASSERT_TRUE(in) << "missing fixture " << FixturePath;
-    std::vector<std::pair<int, uint64_t>> reference;
+    EXPECT_TRUE(in) << "missing fixture " << FixturePath;
+    std::vector<RecordedFrame> reference;
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);
-        int pass = 0;
-        uint64_t sum = 0;
-        words >> pass >> std::hex >> sum;
-        reference.emplace_back(pass, sum);
+        RecordedFrame frame;
+        words >> frame.pass >> std::hex >> frame.whole >> frame.unmarked;
+        EXPECT_TRUE(words) << "a damaged line in " << FixturePath << ": " << line;
+        reference.push_back(frame);
     }
+    return reference;
+}
+
+std::string RecordedScoreFile() {
+    std::ifstream scores(ScoresFixtureBeside(FixturePath), std::ios::binary);
+    EXPECT_TRUE(scores) << "missing fixture " << ScoresFixtureBeside(FixturePath);
+    std::ostringstream bytes;
+    bytes << scores.rdbuf();
+    return bytes.str();
+}
+
+// The script must reach what it is meant to show, or the comparison proves little.
+void ExpectTheWholeScript(const Outcome& run) {
+    EXPECT_GE(run.bestLevel, 5) << "the player should climb to the super jump";
+    EXPECT_TRUE(run.sawBee);
+    EXPECT_GT(run.finalScore, 0);
+}
+
+// The run shows the recorded frames, in the same passes, and leaves the recorded score file.
+void ExpectTheRecordedRun(const Outcome& run) {
+    const std::vector<std::pair<int, uint64_t>>& frames = run.frames;
+    ExpectTheWholeScript(run);
+    EXPECT_EQ(run.scoreFile, RecordedScoreFile());
+
+    const std::vector<RecordedFrame> reference = RecordedFrames();
     ASSERT_FALSE(reference.empty());
     for (size_t i = 0; i < reference.size() && i < frames.size(); ++i) {
-        ASSERT_EQ(frames[i].first, reference[i].first) << "the window changed at another pass (frame " << i << ")";
-        ASSERT_EQ(frames[i].second, reference[i].second) << "a different window after pass " << frames[i].first;
+        ASSERT_EQ(frames[i].first, reference[i].pass) << "the window changed at another pass (frame " << i << ")";
+        ASSERT_EQ(frames[i].second, reference[i].whole) << "a different window after pass " << frames[i].first;
+        ASSERT_EQ(run.unmarked[i], reference[i].unmarked) << "frame " << i;
     }
     EXPECT_EQ(frames.size(), reference.size());
 }
@@ -231,8 +253,9 @@ TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEve
     const Outcome run = PlayScriptedGame(SoundSetUp::None);
     if (const char* record = std::getenv("TRUNDLE_RECORD_FRAMES")) {
         std::ofstream out(record);
-        for (const auto& frame : run.frames)
-            out << frame.first << ' ' << std::hex << frame.second << std::dec << '\n';
+        for (size_t i = 0; i < run.frames.size(); ++i)
+            out << run.frames[i].first << ' ' << std::hex << run.frames[i].second << ' ' << run.unmarked[i] << std::dec
+                << '\n';
         std::ofstream(ScoresFixtureBeside(record), std::ios::binary) << run.scoreFile;
         GTEST_SKIP() << "recorded " << run.frames.size() << " frames into " << record;
     }
@@ -266,21 +289,22 @@ TEST_P(FrameSequenceSound, ShowsAndWritesTheSame) {
     }
     case SoundSetUp::Muted: {
         // Muted, the menu and the status bar show the sound-off mark in their corner: the
-        // windows change in the same passes as with the sound on and are the same outside that
-        // corner.
+        // windows change in the same passes as with the sound on (which shows the recorded
+        // frames, the case above) and are the same outside that corner.
         SCOPED_TRACE("muted by the settings file");
-        const Outcome soundOn = PlayScriptedGame(SoundSetUp::On);
         const Outcome run = PlayScriptedGame(SoundSetUp::Muted);
-        ASSERT_EQ(run.frames.size(), soundOn.frames.size());
+        ExpectTheWholeScript(run);
+        const std::vector<RecordedFrame> reference = RecordedFrames();
+        ASSERT_EQ(run.frames.size(), reference.size());
         int marked = 0;
         for (size_t i = 0; i < run.frames.size(); ++i) {
-            ASSERT_EQ(run.frames[i].first, soundOn.frames[i].first) << "frame " << i;
-            ASSERT_EQ(run.unmarked[i], soundOn.unmarked[i]) << "frame " << i;
-            marked += run.frames[i].second != soundOn.frames[i].second ? 1 : 0;
+            ASSERT_EQ(run.frames[i].first, reference[i].pass) << "frame " << i;
+            ASSERT_EQ(run.unmarked[i], reference[i].unmarked) << "frame " << i;
+            marked += run.frames[i].second != reference[i].whole ? 1 : 0;
         }
         EXPECT_GT(marked, 1000) << "the menu's and the play's frames carry the mark";
         EXPECT_LT(static_cast<size_t>(marked), run.frames.size()) << "the table's and game over's do not";
-        EXPECT_EQ(run.scoreFile, soundOn.scoreFile);
+        EXPECT_EQ(run.scoreFile, RecordedScoreFile());
         EXPECT_TRUE(run.muted);
         EXPECT_EQ(run.errors, "");
         break;
