@@ -148,11 +148,6 @@ inline int ButtonOf(GamePads::Button button) {
     return GamePads::ButtonNumber(button, GamePads::DetectOrder());
 }
 
-// Every pixel of the game's window, row after row.
-inline std::vector<uint32_t> Window(const TestGame& game) {
-    return harness::Pixels(game);
-}
-
 // The game run by its real main loop: every pass is one step (the clock moves 10 ms per pass),
 // and the script is called before each pass's events are read, with the pass number. The run
 // ends when the script or the game ends it, or after passLimit passes.

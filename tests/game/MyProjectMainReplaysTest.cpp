@@ -230,7 +230,7 @@ TEST(Replays, TheTableMarksTheRowsWithAReplayAndItsKeysPlayThemBack) {
     // The table without any replay, to compare with.
     game.ChangeState(HighScores);
     game.Render();
-    const std::vector<uint32_t> plain = Window(game);
+    const std::vector<uint32_t> plain = harness::Pixels(game);
 
     KeepMadeUpReplay("r1", 1000, 11u);
     const std::string damaged = KeepMadeUpReplay("r2", 900, 12u);
@@ -251,7 +251,7 @@ TEST(Replays, TheTableMarksTheRowsWithAReplayAndItsKeysPlayThemBack) {
             EXPECT_EQ(MarkerPixels(game, row), 0) << "row " << row + 1;
     }
     // Everything but the markers is as before.
-    const std::vector<uint32_t> withMarkers = Window(game);
+    const std::vector<uint32_t> withMarkers = harness::Pixels(game);
     int changedElsewhere = 0;
     for (int y = 0; y < game.screenHeight; ++y) {
         for (int x = 0; x < game.screenWidth; ++x) {

@@ -61,7 +61,7 @@ std::vector<uint32_t> WatchedWindow(const std::string& name, ReplayPlayer::AtEnd
     game.WatchReplay(CommittedReplay(name), atEnd);
     game.Steps(steps);
     game.Render();
-    std::vector<uint32_t> window = Window(game);
+    std::vector<uint32_t> window = harness::Pixels(game);
     game.Shutdown();
     return window;
 }
@@ -176,7 +176,7 @@ TEST_P(WatchingToTheEnd, TheLastFrameOfAPlaybackStaysBeforeTheTableComesBack) {
     int clock = game.GetClock();
     for (int i = 0; i < 10000 && game.IsWatching(); ++i) {
         game.Render();
-        lastFrame = Window(game);
+        lastFrame = harness::Pixels(game);
         game.StepOnce();
         if (game.GetClock() == clock)
             break;
@@ -194,7 +194,7 @@ TEST_P(WatchingToTheEnd, TheLastFrameOfAPlaybackStaysBeforeTheTableComesBack) {
     EXPECT_EQ(game.GetState(), Playing);
     EXPECT_FALSE(game.GetReplayOutcome().has_value()) << "the verdict comes with the table";
     game.Render();
-    EXPECT_TRUE(Window(game) == lastFrame) << "the frame shown is the game's last";
+    EXPECT_TRUE(harness::Pixels(game) == lastFrame) << "the frame shown is the game's last";
 
     // The step that found the clock standing was the hold's first.
     const int held = c.keyAfter >= 0 ? c.keyAfter : PlaybackScreen::EndHoldSteps - 2;
@@ -204,7 +204,7 @@ TEST_P(WatchingToTheEnd, TheLastFrameOfAPlaybackStaysBeforeTheTableComesBack) {
     }
     EXPECT_EQ(game.GetClock(), clock) << "nothing moves while the last frame is held";
     game.Render();
-    EXPECT_TRUE(Window(game) == lastFrame);
+    EXPECT_TRUE(harness::Pixels(game) == lastFrame);
     if (c.keyAfter >= 0)
         game.Press(Key::Enter);  // would start a game on the table: here it only ends the hold
     else
@@ -244,16 +244,16 @@ TEST(Watching, TheSoundOffMarkShowsInTheMenuAndTheStatusBarOnlyWhileMuted) {
             game.Press(Key::P);
         ASSERT_EQ(game.GetState(), c.state);
         game.Render();
-        const std::vector<uint32_t> soundOn = Window(game);
+        const std::vector<uint32_t> soundOn = harness::Pixels(game);
         game.Press(Key::S);
         ASSERT_TRUE(game.Choices().IsMuted());
         game.Render();
-        const Difference muted = Compare(soundOn, Window(game), MarkBox, 450);
+        const Difference muted = Compare(soundOn, harness::Pixels(game), MarkBox, 450);
         EXPECT_EQ(muted.outside, 0);
         EXPECT_GT(muted.inside, 100) << "the mark is drawn";
         game.Press(Key::S);
         game.Render();
-        EXPECT_TRUE(Window(game) == soundOn) << "sound on again: the mark is gone";
+        EXPECT_TRUE(harness::Pixels(game) == soundOn) << "sound on again: the mark is gone";
         game.Shutdown();
     }
     // A game started while muted has the mark from its first frame; the table and the game-over
@@ -267,10 +267,10 @@ TEST(Watching, TheSoundOffMarkShowsInTheMenuAndTheStatusBarOnlyWhileMuted) {
     for (const GameState other : {HighScores, GameOver}) {
         game.ChangeState(other);
         game.Render();
-        const std::vector<uint32_t> muted = Window(game);
+        const std::vector<uint32_t> muted = harness::Pixels(game);
         game.Choices().SetMuted(false);
         game.Render();
-        EXPECT_TRUE(Window(game) == muted) << static_cast<int>(other);
+        EXPECT_TRUE(harness::Pixels(game) == muted) << static_cast<int>(other);
         game.Choices().SetMuted(true);
     }
     game.Shutdown();

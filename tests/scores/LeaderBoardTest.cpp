@@ -214,7 +214,7 @@ TEST(LeaderBoardDraw, DrawsTheSortedRowsAtTheirPlacesInTheRowColour) {
 
     scoretest::ClearScreen(engine, 0x000000);
     board.Draw();
-    const std::vector<uint32_t> drawn = scoretest::Snapshot(engine);
+    const std::vector<uint32_t> drawn = harness::Pixels(engine);
 
     // The picture the rows must make: each text alone at its place.
     scoretest::ClearScreen(engine, 0x000000);
@@ -229,7 +229,7 @@ TEST(LeaderBoardDraw, DrawsTheSortedRowsAtTheirPlacesInTheRowColour) {
         engine.DrawText(310, top, score, 0x5B3D7E);
         EXPECT_GT(harness::CountColour(engine, 0x5B3D7E, 10, top, 450, top + 35), 0) << "row " << i;
     }
-    EXPECT_TRUE(drawn == scoretest::Snapshot(engine)) << "rows differ from the expected picture";
+    EXPECT_TRUE(drawn == harness::Pixels(engine)) << "rows differ from the expected picture";
 
     SDL_Rect area{};
     board.GetUpdateRect(&area);

@@ -67,11 +67,6 @@ inline bool StartWithFont(const WorkFolder& folder, BaseEngine& engine) {
     return engine.defaultFont->handle != nullptr;
 }
 
-// Every pixel of the screen, row after row.
-inline std::vector<uint32_t> Snapshot(const BaseEngine& engine) {
-    return harness::Pixels(engine);
-}
-
 // The temporary files of saves (their names start with the score file's and ".tmp") in assets/.
 inline std::vector<std::string> TemporaryFiles() {
     std::vector<std::string> found;

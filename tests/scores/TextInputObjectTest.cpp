@@ -129,7 +129,7 @@ TEST(TextInputObjectDraw, EditingShowsTheWhiteFieldTheHintAndTheText) {
 
     scoretest::ClearScreen(engine, 0x000000);
     box.Draw();
-    const std::vector<uint32_t> drawn = scoretest::Snapshot(engine);
+    const std::vector<uint32_t> drawn = harness::Pixels(engine);
 
     // The field covers exactly the box: its corners are white, the pixels just outside are not.
     EXPECT_EQ(harness::PixelAt(engine, x, y), 0xFFFFFFu);
@@ -148,7 +148,7 @@ TEST(TextInputObjectDraw, EditingShowsTheWhiteFieldTheHintAndTheText) {
     engine.DrawText(x, y + 50, "Press enter to save changes", 0x666666,
                     engine.fonts.GetFont("assets/smileymonster.ttf", 11));
     engine.DrawText(x + 10, y + 10, "trund", 0x001111);
-    EXPECT_TRUE(drawn == scoretest::Snapshot(engine)) << "the box differs from the expected picture";
+    EXPECT_TRUE(drawn == harness::Pixels(engine)) << "the box differs from the expected picture";
 
     SDL_Rect area{};
     box.GetUpdateRect(&area);
@@ -169,13 +169,13 @@ TEST(TextInputObjectDraw, NotEditingShowsOnlyTheText) {
 
     scoretest::ClearScreen(engine, 0x000000);
     box.Draw();
-    const std::vector<uint32_t> drawn = scoretest::Snapshot(engine);
+    const std::vector<uint32_t> drawn = harness::Pixels(engine);
     EXPECT_EQ(harness::CountColour(engine, 0xFFFFFF, 0, 0, 450, 640), 0);
     EXPECT_EQ(harness::CountColour(engine, 0x666666, 0, 0, 450, 640), 0);
 
     scoretest::ClearScreen(engine, 0x000000);
     engine.DrawText(40, 445, "bob", 0x001111);
     EXPECT_GT(harness::CountColour(engine, 0x001111, 40, 445, 255, 475), 0);
-    EXPECT_TRUE(drawn == scoretest::Snapshot(engine)) << "the text differs from the expected picture";
+    EXPECT_TRUE(drawn == harness::Pixels(engine)) << "the text differs from the expected picture";
     engine.Shutdown();
 }
