@@ -24,7 +24,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace gametest;
@@ -48,10 +47,17 @@ std::string ScoresFixtureBeside(const std::string& framesPath) {
     return (std::filesystem::path(framesPath).parent_path() / ScoresFixtureName).string();
 }
 
+// A frame the window showed: the pass after which it changed, its checksum, and its checksum
+// without the sound-off mark's corner.
+struct RecordedFrame {
+    int pass = 0;
+    uint64_t whole = 0;
+    uint64_t unmarked = 0;
+};
+
 // What a run of the scripted game leaves.
 struct Outcome {
-    std::vector<std::pair<int, uint64_t>> frames;  // (pass, checksum) whenever the window changed
-    std::vector<uint64_t> unmarked;  // the checksums of those frames without the sound-off mark's corner
+    std::vector<RecordedFrame> frames;  // whenever the window changed
     int finalScore = -1;
     int bestLevel = 0;
     bool sawBee = false;
@@ -98,7 +104,7 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
         game.OpenSound();
     }
 
-    std::vector<std::pair<int, uint64_t>>& frames = outcome.frames;
+    std::vector<RecordedFrame>& frames = outcome.frames;
     enum Phase { Menu1, Table, Menu2, Climb, PauseHere, Resume, Name, Over, Second, Last, Done };
     int phase = Menu1;
     int phaseStart = 0;
@@ -112,10 +118,8 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
         // left there (the classic library's software mouse pointer on the dummy driver, nothing
         // with sdl12-compat).
         const FrameChecksum::Pair sums = FrameChecksum::WholeAndLeavingOut(g, MarkCorner);
-        if (pass > 0 && (frames.empty() || frames.back().second != sums.whole)) {
-            frames.emplace_back(pass, sums.whole);
-            outcome.unmarked.push_back(sums.leavingOut);
-        }
+        if (pass > 0 && (frames.empty() || frames.back().whole != sums.whole))
+            frames.push_back(RecordedFrame{pass, sums.whole, sums.leavingOut});
         if (g.GetState() == Playing && g.GetLevel() > *bestLevel)
             *bestLevel = g.GetLevel();
         if (g.GetState() == Playing)
@@ -193,14 +197,7 @@ Outcome PlayScriptedGame(SoundSetUp setUp) {
     return outcome;
 }
 
-// A frame of the reference: the pass after which the window changed, its checksum, and its
-// checksum without the sound-off mark's corner.
-struct RecordedFrame {
-    int pass = 0;
-    uint64_t whole = 0;
-    uint64_t unmarked = 0;
-};
-
+// The frames of the reference, in order.
 std::vector<RecordedFrame> RecordedFrames() {
     std::ifstream in(FixturePath);
     EXPECT_TRUE(in) << "missing fixture " << FixturePath;
@@ -233,16 +230,16 @@ void ExpectTheWholeScript(const Outcome& run) {
 
 // The run shows the recorded frames, in the same passes, and leaves the recorded score file.
 void ExpectTheRecordedRun(const Outcome& run) {
-    const std::vector<std::pair<int, uint64_t>>& frames = run.frames;
+    const std::vector<RecordedFrame>& frames = run.frames;
     ExpectTheWholeScript(run);
     EXPECT_EQ(run.scoreFile, RecordedScoreFile());
 
     const std::vector<RecordedFrame> reference = RecordedFrames();
     ASSERT_FALSE(reference.empty());
     for (size_t i = 0; i < reference.size() && i < frames.size(); ++i) {
-        ASSERT_EQ(frames[i].first, reference[i].pass) << "the window changed at another pass (frame " << i << ")";
-        ASSERT_EQ(frames[i].second, reference[i].whole) << "a different window after pass " << frames[i].first;
-        ASSERT_EQ(run.unmarked[i], reference[i].unmarked) << "frame " << i;
+        ASSERT_EQ(frames[i].pass, reference[i].pass) << "the window changed at another pass (frame " << i << ")";
+        ASSERT_EQ(frames[i].whole, reference[i].whole) << "a different window after pass " << frames[i].pass;
+        ASSERT_EQ(frames[i].unmarked, reference[i].unmarked) << "frame " << i;
     }
     EXPECT_EQ(frames.size(), reference.size());
 }
@@ -253,9 +250,8 @@ TEST(FrameSequence, AScriptedGameThroughEveryStateShowsTheRecordedWindowAfterEve
     const Outcome run = PlayScriptedGame(SoundSetUp::None);
     if (const char* record = std::getenv("TRUNDLE_RECORD_FRAMES")) {
         std::ofstream out(record);
-        for (size_t i = 0; i < run.frames.size(); ++i)
-            out << run.frames[i].first << ' ' << std::hex << run.frames[i].second << ' ' << run.unmarked[i] << std::dec
-                << '\n';
+        for (const RecordedFrame& frame : run.frames)
+            out << frame.pass << ' ' << std::hex << frame.whole << ' ' << frame.unmarked << std::dec << '\n';
         std::ofstream(ScoresFixtureBeside(record), std::ios::binary) << run.scoreFile;
         GTEST_SKIP() << "recorded " << run.frames.size() << " frames into " << record;
     }
@@ -298,9 +294,9 @@ TEST_P(FrameSequenceSound, ShowsAndWritesTheSame) {
         ASSERT_EQ(run.frames.size(), reference.size());
         int marked = 0;
         for (size_t i = 0; i < run.frames.size(); ++i) {
-            ASSERT_EQ(run.frames[i].first, reference[i].pass) << "frame " << i;
-            ASSERT_EQ(run.unmarked[i], reference[i].unmarked) << "frame " << i;
-            marked += run.frames[i].second != reference[i].whole ? 1 : 0;
+            ASSERT_EQ(run.frames[i].pass, reference[i].pass) << "frame " << i;
+            ASSERT_EQ(run.frames[i].unmarked, reference[i].unmarked) << "frame " << i;
+            marked += run.frames[i].whole != reference[i].whole ? 1 : 0;
         }
         EXPECT_GT(marked, 1000) << "the menu's and the play's frames carry the mark";
         EXPECT_LT(static_cast<size_t>(marked), run.frames.size()) << "the table's and game over's do not";
