@@ -7,7 +7,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/Scene.h"
 #include "bench/TrueSpeed.h"
-#include "engine/WindowScale.h"
+#include "engine/video/WindowScale.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // trip and a start-up to the first frame.
 #include "bench/BenchStage.h"
 #include "bench/GameScenes.h"
-#include "engine/PictureCache.h"
+#include "engine/video/PictureCache.h"
 #include "game/GameSoundPlayer.h"
 #include "scores/LeaderBoard.h"
 

@@ -2,7 +2,7 @@
 #include "bench/KeyLatency.h"
 
 #include "bench/BenchStage.h"
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 
 #include <SDL.h>
 

@@ -10,7 +10,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 # The source tree's assets/ for a program run from its build folder: a one-line marker file beside
-# the built program (engine/DataFolder reads it). `cmake --install` and the package install the
+# the built program (engine/files/DataFolder reads it). `cmake --install` and the package install the
 # program alone, so an installed program never has it and finds its data beside itself.
 if(NOT EMSCRIPTEN)  # the page has no build folder to run from
   file(GENERATE OUTPUT "$<TARGET_FILE_DIR:trundlebeak>/trundlebeak-source-assets"

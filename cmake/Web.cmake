@@ -2,25 +2,25 @@
 # .js, .wasm and .data. Included by the top-level file in place of the desktop's targets.
 #
 # SDL 1.2 is Emscripten's emulation (-sUSE_SDL=1); the engine replaces its surfaces, pictures and
-# fonts with its own (engine/web/), so that the page draws the desktop's pixels. The data
+# fonts with its own (engine/platform/web/), so that the page draws the desktop's pixels. The data
 # (pictures, font, sounds, the committed replays) is preloaded into the page's file system from a
 # folder made at build time: the desktop's decoding of every JPEG as a lossless picture under
 # the same name, and glyph sheets of the font made with the desktop's SDL_ttf
 # (tools/web/WebAssets.cpp, built for the build machine).
 set(TRUNDLE_EMSCRIPTEN_SDL "${EMSCRIPTEN_SYSROOT}/include/SDL")
 add_library(trundle_web_platform INTERFACE)
-target_include_directories(trundle_web_platform INTERFACE "${PROJECT_SOURCE_DIR}/engine/web/include"
+target_include_directories(trundle_web_platform INTERFACE "${PROJECT_SOURCE_DIR}/engine/platform/web/include"
   "${TRUNDLE_EMSCRIPTEN_SDL}")
 target_compile_options(trundle_web_platform INTERFACE
-  "SHELL:-include ${PROJECT_SOURCE_DIR}/engine/web/WebSdl.h" -sUSE_SDL=1)
+  "SHELL:-include ${PROJECT_SOURCE_DIR}/engine/platform/web/WebSdl.h" -sUSE_SDL=1)
 
 trundle_layer(engine trundle_web_platform)
-file(GLOB TRUNDLE_WEB_ENGINE CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/web/*.cpp")
+file(GLOB TRUNDLE_WEB_ENGINE CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/platform/web/*.cpp")
 # The desktop's window placement talks to the window system, and its pads number their buttons
-# as its SDL library does; the page has files of its own for both (engine/web/*Web.cpp).
+# as its SDL library does; the page has files of its own for both (engine/platform/web/*Web.cpp).
 get_target_property(engine_sources trundle_engine SOURCES)
-list(REMOVE_ITEM engine_sources "${PROJECT_SOURCE_DIR}/engine/WindowPlacement.cpp"
-  "${PROJECT_SOURCE_DIR}/engine/GamePadsOrder.cpp")
+list(REMOVE_ITEM engine_sources "${PROJECT_SOURCE_DIR}/engine/video/WindowPlacement.cpp"
+  "${PROJECT_SOURCE_DIR}/engine/input/GamePadsOrder.cpp")
 set_target_properties(trundle_engine PROPERTIES SOURCES "${engine_sources};${TRUNDLE_WEB_ENGINE}")
 trundle_game_layers()
 
@@ -41,7 +41,7 @@ add_executable(index game/WebMain.cpp)
 add_dependencies(index trundle_page_data)
 set_target_properties(index PROPERTIES SUFFIX ".html")
 target_link_libraries(index PRIVATE trundle_game trundle_warnings trundle_web_platform)
-set(TRUNDLE_WEB_DIR "${PROJECT_SOURCE_DIR}/engine/web")
+set(TRUNDLE_WEB_DIR "${PROJECT_SOURCE_DIR}/engine/platform/web")
 target_link_options(index PRIVATE
   -sUSE_SDL=1 -sSTB_IMAGE=1 -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432

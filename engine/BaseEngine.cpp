@@ -1,11 +1,11 @@
 // The engine's life cycle, main loop, event dispatch, step pacing and object iteration.
 #include "engine/BaseEngine.h"
 
-#include "engine/DisplayableObject.h"
-#include "engine/QuitSignals.h"
-#include "engine/SmallFileReader.h"
-#include "engine/WindowPlacement.h"
-#include "engine/WindowScale.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/platform/QuitSignals.h"
+#include "engine/files/SmallFileReader.h"
+#include "engine/video/WindowPlacement.h"
+#include "engine/video/WindowScale.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>

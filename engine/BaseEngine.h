@@ -1,13 +1,13 @@
 // The engine: window, main loop, key table, 10 ms step pacing, drawing pass and the object list.
 #pragma once
 
-#include "engine/DataFolder.h"
-#include "engine/FontCache.h"
-#include "engine/GameKeys.h"
-#include "engine/GamePads.h"
-#include "engine/InputMap.h"
+#include "engine/files/DataFolder.h"
+#include "engine/video/FontCache.h"
+#include "engine/input/GameKeys.h"
+#include "engine/input/GamePads.h"
+#include "engine/input/InputMap.h"
 #include "engine/PassWaiter.h"
-#include "engine/ScaledWindow.h"
+#include "engine/video/ScaledWindow.h"
 
 #include <SDL.h>
 

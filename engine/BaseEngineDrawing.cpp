@@ -1,8 +1,8 @@
 // The engine's drawing pass, update-rectangle pool and drawing primitives.
 #include "engine/BaseEngine.h"
 
-#include "engine/DisplayableObject.h"
-#include "engine/SurfaceLock.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/video/SurfaceLock.h"
 
 #include <SDL_ttf.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/BaseEngine.h"
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/Replay.h"
 #include "game/ReplayPlayer.h"
 

@@ -1,7 +1,7 @@
 // Any bytes as a script of keys and clock moves, played through the game's real main loop, checked.
 #pragma once
 
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/GameFiles.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/KeyEvents.h"

@@ -1,7 +1,7 @@
 // The game's command line: its table of options, the usage and version texts, the data folder.
 #include "game/GameCommandLine.h"
 
-#include "engine/WindowScale.h"
+#include "engine/video/WindowScale.h"
 #include "game/GameFiles.h"
 
 #include <optional>

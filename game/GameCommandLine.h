@@ -1,8 +1,8 @@
 // The program's command line: its options, the usage text, and the data folder they lead to.
 #pragma once
 
-#include "engine/DataFolder.h"
-#include "engine/OptionParser.h"
+#include "engine/files/DataFolder.h"
+#include "engine/platform/OptionParser.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,7 +1,7 @@
 // What El Trundlebeak calls its files and places: the names its data folder looks for.
 #pragma once
 
-#include "engine/DataFolder.h"
+#include "engine/files/DataFolder.h"
 
 class GameFiles {
 public:

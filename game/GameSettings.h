@@ -1,7 +1,7 @@
 // The game's settings file: where it lives and the line that heads it.
 #pragma once
 
-#include "engine/Settings.h"
+#include "engine/files/Settings.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 // The game's sound made heard: its sounds and their files handed to the engine's SoundPlayer.
 #pragma once
 
-#include "engine/DataFolder.h"
+#include "engine/files/DataFolder.h"
 #include "game/GameFiles.h"
-#include "engine/SoundPlayer.h"
+#include "engine/audio/SoundPlayer.h"
 #include "game/SoundOutput.h"
 
 #include <string>

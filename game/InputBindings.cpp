@@ -1,8 +1,8 @@
 // The game's pad mapping and the key and button lines of the settings file.
 #include "game/InputBindings.h"
 
-#include "engine/GameKeys.h"
-#include "engine/KeyNames.h"
+#include "engine/input/GameKeys.h"
+#include "engine/input/KeyNames.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,9 +1,9 @@
 // What the player's pads and chosen keys do in the game: the pad's buttons and directions, and keys rebound in the settings.
 #pragma once
 
-#include "engine/GamePads.h"
-#include "engine/InputMap.h"
-#include "engine/Settings.h"
+#include "engine/input/GamePads.h"
+#include "engine/input/InputMap.h"
+#include "engine/files/Settings.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The game's shell: the current screen, the one change of state, the engine's hooks handed on, the sound output.
 #include "game/MyProjectMain.h"
 
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/GameFiles.h"
 #include "game/GameSoundPlayer.h"
 #include "game/screens/PlaybackScreen.h"

@@ -3,7 +3,7 @@
 #include "game/PlayField.h"
 
 #include "engine/BaseEngine.h"
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "game/PlayerChoices.h"
 
 #include "engine/BaseEngine.h"
-#include "engine/WindowScale.h"
+#include "engine/video/WindowScale.h"
 #include "game/GameSettings.h"
 #include "game/InputBindings.h"
 

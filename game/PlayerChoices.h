@@ -1,8 +1,8 @@
 // The player's choices that outlive every screen: the settings file, sound on/off, volumes, the window, keys and pad buttons.
 #pragma once
 
-#include "engine/GamePads.h"
-#include "engine/Settings.h"
+#include "engine/input/GamePads.h"
+#include "engine/files/Settings.h"
 #include "game/SoundOutput.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // Playing one replay file from the command line and telling how it ended.
 #include "game/ReplayCommand.h"
 
-#include "engine/FrameChecksum.h"
-#include "engine/HeadlessDrivers.h"
-#include "engine/OutputToErrors.h"
+#include "engine/video/FrameChecksum.h"
+#include "engine/platform/HeadlessDrivers.h"
+#include "engine/platform/OutputToErrors.h"
 #include "game/MyProjectMain.h"
 
 #include <memory>

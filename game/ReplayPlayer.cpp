@@ -1,7 +1,7 @@
 // Feeding a replay's keys to the hero step by step, and judging how the replayed game ended.
 #include "game/ReplayPlayer.h"
 
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // The program's entry on a web page: the command line from the page's address, then the game
 // driven by the browser's frame callback (or the replay it names, played to its end at once).
-#include "engine/DataFolder.h"
-#include "engine/web/WebMainLoop.h"
+#include "engine/files/DataFolder.h"
+#include "engine/platform/web/WebMainLoop.h"
 #include "game/GameCommandLine.h"
 #include "game/GameFiles.h"
 #include "game/GameSettings.h"

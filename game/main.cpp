@@ -1,7 +1,7 @@
 // The program's entry: reads the command line, then runs the game in its window until it quits
 // (or plays back the replay the command line names).
-#include "engine/QuitSignals.h"
-#include "engine/SafeFileWriter.h"
+#include "engine/platform/QuitSignals.h"
+#include "engine/files/SafeFileWriter.h"
 #include "game/GameCommandLine.h"
 #include "game/GameFiles.h"
 #include "game/GameSettings.h"

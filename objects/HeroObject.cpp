@@ -2,7 +2,7 @@
 #include "objects/HeroObject.h"
 
 #include "engine/BaseEngine.h"
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 
 HeroObject::HeroObject(BaseEngine* owner, int left, int feetRow) : DisplayableObject(owner) {
     // Placed 80 px above a hero standing with its feet on row feetRow.

@@ -1,8 +1,8 @@
 // The hero: stands after a landing, jumps by the game clock, steers with the arrows, wraps sideways.
 #pragma once
 
-#include "engine/DisplayableObject.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/video/SpriteSurface.h"
 #include "objects/HeroMotion.h"
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 // The status bar across the top of the play field: level, score, super-jump notice, pause picture.
 #pragma once
 
-#include "engine/DisplayableObject.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/video/SpriteSurface.h"
 #include "objects/SoundOffMark.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // A large, distant rock drifting behind the play; moved down slower than the pebbles.
 #pragma once
 
-#include "engine/DisplayableObject.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/video/SpriteSurface.h"
 
 class MeteorObject : public DisplayableObject {
 public:

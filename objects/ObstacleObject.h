@@ -1,8 +1,8 @@
 // A bee: inactive until woken, then crosses the window back and forth while weaving up and down.
 #pragma once
 
-#include "engine/DisplayableObject.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/video/SpriteSurface.h"
 #include "objects/PathMotion.h"
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 // A floating pebble the hero lands on; it may slide back and forth across the window.
 #pragma once
 
-#include "engine/DisplayableObject.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/video/SpriteSurface.h"
 #include "objects/PathMotion.h"
 
 #include <SDL.h>

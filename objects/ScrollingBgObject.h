@@ -1,8 +1,8 @@
 // A window-sized sky picture; the play field stacks two and scrolls them down.
 #pragma once
 
-#include "engine/DisplayableObject.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/video/SpriteSurface.h"
 
 class ScrollingBgObject : public DisplayableObject {
 public:

@@ -1,7 +1,7 @@
 // The small crossed-out speaker drawn in a corner of the menu and of the status bar while the sound is off.
 #pragma once
 
-#include "engine/SpriteSurface.h"
+#include "engine/video/SpriteSurface.h"
 
 class BaseEngine;
 

@@ -1,8 +1,8 @@
 // The table of the ten best scores: its file, its order, entering a score and drawing it.
 #pragma once
 
-#include "engine/DataFolder.h"
-#include "engine/DisplayableObject.h"
+#include "engine/files/DataFolder.h"
+#include "engine/video/DisplayableObject.h"
 #include "scores/ScoreEntry.h"
 
 #include <array>

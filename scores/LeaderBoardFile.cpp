@@ -2,9 +2,9 @@
 // into it while other games may be doing the same.
 #include "scores/LeaderBoard.h"
 
-#include "engine/FileLock.h"
-#include "engine/SafeFileWriter.h"
-#include "engine/SmallFileReader.h"
+#include "engine/files/FileLock.h"
+#include "engine/files/SafeFileWriter.h"
+#include "engine/files/SmallFileReader.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,10 +1,10 @@
 // The folder of kept replays: their file names, listing, bounded reading, safe writing and removal.
 #pragma once
 
-#include "engine/CalendarMoment.h"
-#include "engine/DataFolder.h"
-#include "engine/FileFolder.h"
-#include "engine/SmallFileReader.h"
+#include "engine/platform/CalendarMoment.h"
+#include "engine/files/DataFolder.h"
+#include "engine/files/FileFolder.h"
+#include "engine/files/SmallFileReader.h"
 
 #include <cstddef>
 #include <ctime>

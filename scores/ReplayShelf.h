@@ -1,7 +1,7 @@
 // The replays kept with the score table: which row has which, keeping a new one, removing old ones.
 #pragma once
 
-#include "engine/DataFolder.h"
+#include "engine/files/DataFolder.h"
 #include "scores/ReplayFolder.h"
 #include "scores/LeaderBoard.h"
 

@@ -2,7 +2,7 @@
 #include "scores/TextInputObject.h"
 
 #include "engine/BaseEngine.h"
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The box in which the player types a name: digits and lower-case letters, Backspace, Enter.
 #pragma once
 
-#include "engine/DisplayableObject.h"
+#include "engine/video/DisplayableObject.h"
 
 class TextInputObject : public DisplayableObject {
 public:

@@ -11,7 +11,7 @@
 // Exit status: 0 when the memory grew by at most 1 MiB between the two readings, 1 when it grew
 // more, 2 when the game did not go where the keys should have taken it, 3 when it could not start.
 // The game's own console chatter is dropped; the figures go to standard output.
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/WorkFolder.h"

@@ -5,7 +5,7 @@
 // scores, no settings), the game starts and runs one pass of its loop at tick 0, as the page's
 // first frame does; the screen is written to OUT.ppm (binary PPM, 8 bits a channel) and its
 // frame checksum printed on standard output.
-#include "engine/FrameChecksum.h"
+#include "engine/video/FrameChecksum.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/WorkFolder.h"
 

@@ -1,7 +1,7 @@
 // Game over: its name box, picture, texts and sound, and the score entered into the table with its replay.
 #include "game/screens/GameOverScreen.h"
 
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/MyProjectMain.h"
 #include "game/ReplayRecorder.h"
 #include "scores/LeaderBoard.h"

@@ -1,7 +1,7 @@
 // The score table's rows and replay marks, its picture and its keys.
 #include "game/screens/HighScoresScreen.h"
 
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/MyProjectMain.h"
 #include "game/Replay.h"
 #include "scores/LeaderBoard.h"

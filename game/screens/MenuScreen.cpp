@@ -1,7 +1,7 @@
 // The menu's picture, its sound-off mark and its keys.
 #include "game/screens/MenuScreen.h"
 
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/MyProjectMain.h"
 #include "game/screens/OptionsScreen.h"
 

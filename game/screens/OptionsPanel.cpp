@@ -1,9 +1,9 @@
 // The options list: choosing and changing its rows, waiting for a new key or button, and drawing it.
 #include "game/screens/OptionsPanel.h"
 
-#include "engine/GameKeys.h"
-#include "engine/KeyNames.h"
-#include "engine/WindowScale.h"
+#include "engine/input/GameKeys.h"
+#include "engine/input/KeyNames.h"
+#include "engine/video/WindowScale.h"
 #include "game/InputBindings.h"
 #include "game/MyProjectMain.h"
 

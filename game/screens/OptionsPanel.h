@@ -1,7 +1,7 @@
 // The options: volumes, sound, window, keys and pad buttons, chosen with up/down and changed with left/right, each change kept at once.
 #pragma once
 
-#include "engine/GamePads.h"
+#include "engine/input/GamePads.h"
 #include "game/screens/PadHints.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The pad's buttons and what they do, drawn over a screen's key panel while a pad is in the player's hands.
 #pragma once
 
-#include "engine/SpriteSurface.h"
+#include "engine/video/SpriteSurface.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The pad's name picker: the offered character, its keys handed to the name box, and its line of help.
 #include "game/screens/PadNamePicker.h"
 
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "scores/TextInputObject.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Picking a name with a pad alone: a letter chosen with up and down and handed to the name box as its key.
 #pragma once
 
-#include "engine/GamePads.h"
+#include "engine/input/GamePads.h"
 #include "game/screens/PadHints.h"
 
 #include <vector>

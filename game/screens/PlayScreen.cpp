@@ -1,7 +1,7 @@
 // A game in play: the player's keys, the recording, pausing, and the loss that ends the game.
 #include "game/screens/PlayScreen.h"
 
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/MyProjectMain.h"
 #include "game/GameSounds.h"
 #include "game/ReplayRecorder.h"

@@ -1,8 +1,8 @@
 // Playing a kept game back: the replay's keys step by step, pause and fast play, the held last frame, the outcome.
 #include "game/screens/PlaybackScreen.h"
 
-#include "engine/FrameChecksum.h"
-#include "engine/GameKeys.h"
+#include "engine/video/FrameChecksum.h"
+#include "engine/input/GameKeys.h"
 #include "game/MyProjectMain.h"
 #include "game/ReplayRecorder.h"
 

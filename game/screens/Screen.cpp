@@ -1,7 +1,7 @@
 // The screens' common part: which screen shows each state, the defaults, and the way to what the game keeps.
 #include "game/screens/Screen.h"
 
-#include "engine/PixelImage.h"
+#include "engine/video/PixelImage.h"
 #include "game/GameSounds.h"
 #include "game/InputBindings.h"
 #include "game/MyProjectMain.h"

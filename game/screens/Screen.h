@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/GamePads.h"
+#include "engine/input/GamePads.h"
 #include "game/ReplayPlayer.h"
 
 class LeaderBoard;

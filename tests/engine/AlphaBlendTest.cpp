@@ -1,5 +1,5 @@
 // The engine's blending of rows with alpha: the arithmetic channel by channel, and the SIMD rows byte for byte against the plain loop.
-#include "engine/AlphaBlend.h"
+#include "engine/video/AlphaBlend.h"
 #include "EngineTestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The drawing pass (whole and changed areas), the update-rectangle pool and the drawing primitives.
 #include "engine/BaseEngine.h"
-#include "engine/DisplayableObject.h"
-#include "engine/SpriteSurface.h"
-#include "engine/SurfaceLock.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/video/SpriteSurface.h"
+#include "engine/video/SurfaceLock.h"
 #include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"

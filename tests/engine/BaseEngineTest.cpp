@@ -1,7 +1,7 @@
 // The engine's life cycle, main loop, event dispatch, key table, step pacing and object iteration.
 #include "engine/BaseEngine.h"
-#include "engine/DisplayableObject.h"
-#include "engine/GameKeys.h"
+#include "engine/video/DisplayableObject.h"
+#include "engine/input/GameKeys.h"
 #include "EngineTestFixtures.h"
 #include "../support/ChildProcess.h"
 #include "../support/EngineHarness.h"

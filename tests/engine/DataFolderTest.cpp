@@ -1,5 +1,5 @@
 // The data folder: the order of the search, the score file's place, file names and private folders.
-#include "engine/DataFolder.h"
+#include "engine/files/DataFolder.h"
 #include "game/GameFiles.h"
 #include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"

@@ -1,6 +1,6 @@
 // The base on-screen object: its start values, magenta box, erasing and drawn-area bookkeeping.
 #include "engine/BaseEngine.h"
-#include "engine/DisplayableObject.h"
+#include "engine/video/DisplayableObject.h"
 #include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"

@@ -1,6 +1,6 @@
 // A folder of files of one kind: the listing by extension and the caller's choice, saving under the
 // first free name it is given, and removal.
-#include "engine/FileFolder.h"
+#include "engine/files/FileFolder.h"
 #include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"
 

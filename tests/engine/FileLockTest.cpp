@@ -1,5 +1,5 @@
 // The advisory lock on a file: held against other processes, bounded waiting, following a replaced file.
-#include "engine/FileLock.h"
+#include "engine/files/FileLock.h"
 #include "../support/ChildProcess.h"
 #include "../support/WorkFolder.h"
 

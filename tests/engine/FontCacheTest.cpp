@@ -1,5 +1,5 @@
 // The font cache: one entry per path and size, deferred opening, growth, release and messages.
-#include "engine/FontCache.h"
+#include "engine/video/FontCache.h"
 #include "EngineTestFixtures.h"
 #include "../support/WorkFolder.h"
 

@@ -1,6 +1,6 @@
 // The input map: keys rebound, pad buttons, hats and sticks turned into the game's keys, with every source counted.
-#include "engine/GameKeys.h"
-#include "engine/InputMap.h"
+#include "engine/input/GameKeys.h"
+#include "engine/input/InputMap.h"
 
 #include <gtest/gtest.h>
 

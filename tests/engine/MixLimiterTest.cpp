@@ -1,6 +1,6 @@
 // The limiter of the mixed stream: quiet mixes brought back up exactly, loud sums bent under the
 // ceiling on both speakers alike, and the reduction fading back once the loud moment has passed.
-#include "engine/MixLimiter.h"
+#include "engine/audio/MixLimiter.h"
 
 #include <gtest/gtest.h>
 

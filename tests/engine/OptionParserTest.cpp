@@ -1,6 +1,6 @@
 // The option parser on a table it is given: values in both forms, the reading ended by an option,
 // every refusal, and the table set out as help.
-#include "engine/OptionParser.h"
+#include "engine/platform/OptionParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The shared picture cache: one decode per file and form, references, release, missing and changed files.
 #include "engine/BaseEngine.h"
-#include "engine/PictureCache.h"
-#include "engine/PixelImage.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/PictureCache.h"
+#include "engine/video/PixelImage.h"
+#include "engine/video/SpriteSurface.h"
 #include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"

@@ -1,6 +1,6 @@
 // Pixel pictures: loading (quarter turns, crops, exact alpha) and clipped copies into surfaces.
 #include "engine/BaseEngine.h"
-#include "engine/PixelImage.h"
+#include "engine/video/PixelImage.h"
 #include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"

@@ -1,5 +1,5 @@
 // SIGTERM, SIGINT and SIGHUP are a quit request the main loop obeys on its next pass, or before its first; a second signal ends the process at once.
-#include "engine/QuitSignals.h"
+#include "engine/platform/QuitSignals.h"
 #include "../support/BareGameEngine.h"
 #include "../support/ChildProcess.h"
 #include "../support/EngineHarness.h"

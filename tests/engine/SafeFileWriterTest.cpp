@@ -1,5 +1,5 @@
 // Writing small files safely: new files, replacements that keep mode and links, in-place rewrites, refusals, leftovers.
-#include "engine/SafeFileWriter.h"
+#include "engine/files/SafeFileWriter.h"
 #include "../support/ChildProcess.h"
 #include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"

@@ -1,6 +1,6 @@
 // The enlarged window: every frame pixel becomes a block, only changed rows are enlarged again,
 // mouse positions come back in frame pixels, and 1:1 means drawing straight into the window.
-#include "engine/ScaledWindow.h"
+#include "engine/video/ScaledWindow.h"
 #include "../support/WorkFolder.h"
 
 #include <SDL.h>

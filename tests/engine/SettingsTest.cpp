@@ -1,6 +1,6 @@
 // The settings file: where it lives, reading it forgivingly, refusing damaged or unreadable files,
 // and replacing it safely without losing what a second copy of the game wrote.
-#include "engine/Settings.h"
+#include "engine/files/Settings.h"
 #include "../support/ScopedEnvironment.h"
 #include "../support/SmallHelpers.h"
 #include "../support/WorkFolder.h"

@@ -1,5 +1,5 @@
 // Reading small files: whole, within the bound, and refusing at once whatever is not a regular file.
-#include "engine/SmallFileReader.h"
+#include "engine/files/SmallFileReader.h"
 #include "../support/ChildProcess.h"
 #include "../support/WorkFolder.h"
 

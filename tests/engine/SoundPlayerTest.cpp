@@ -1,7 +1,7 @@
 // The sound player on a table it is given: each sound played only as its table says, unknown ids
 // ignored, and the loop's panning.
-#include "engine/SoundPlayer.h"
-#include "engine/MixLimiter.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/audio/MixLimiter.h"
 #include "../support/DiskAudio.h"
 #include "../support/WorkFolder.h"
 

@@ -1,7 +1,7 @@
 // Sprite pictures: shared loading, conversions for display, and blits, clipped and through a locked screen.
 #include "engine/BaseEngine.h"
-#include "engine/SpriteSurface.h"
-#include "engine/SurfaceLock.h"
+#include "engine/video/SpriteSurface.h"
+#include "engine/video/SurfaceLock.h"
 #include "EngineTestFixtures.h"
 #include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"

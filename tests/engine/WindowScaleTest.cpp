@@ -1,5 +1,5 @@
 // The window's scale as text: what is read, what is written back, and the steps between the whole factors.
-#include "engine/WindowScale.h"
+#include "engine/video/WindowScale.h"
 
 #include <gtest/gtest.h>
 

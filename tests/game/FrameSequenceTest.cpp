@@ -9,7 +9,7 @@
 // after a deliberate change of the drawing, run the test with TRUNDLE_RECORD_FRAMES set to the
 // frame fixture's path (the score file goes beside it).
 #include "GameTestSupport.h"
-#include "engine/FrameChecksum.h"
+#include "engine/video/FrameChecksum.h"
 #include "game/GameSettings.h"
 #include "../support/ScopedEnvironment.h"
 #include "../support/SmallHelpers.h"

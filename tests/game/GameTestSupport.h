@@ -2,8 +2,8 @@
 // its play-step operations reachable, plus scripted runs of the real main loop and small fixtures.
 #pragma once
 
-#include "engine/GameKeys.h"
-#include "engine/GamePads.h"
+#include "engine/input/GameKeys.h"
+#include "engine/input/GamePads.h"
 #include "game/GameRandom.h"
 #include "game/MyProjectMain.h"
 #include "../support/EngineHarness.h"

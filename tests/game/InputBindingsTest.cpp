@@ -1,6 +1,6 @@
 // The game's pad mapping and the settings lines that rebind keys and renumber pad buttons, refused where they would take the game's own keys.
-#include "engine/GameKeys.h"
-#include "engine/KeyNames.h"
+#include "engine/input/GameKeys.h"
+#include "engine/input/KeyNames.h"
 #include "game/InputBindings.h"
 #include "../support/WorkFolder.h"
 

@@ -1,8 +1,8 @@
 // Whole play frames: the sky converted once to the window's format draws exactly the pixels that
 // the sky as loaded draws, wherever the scrolling has put the two backgrounds.
 #include "GameTestSupport.h"
-#include "engine/PictureCache.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/PictureCache.h"
+#include "engine/video/SpriteSurface.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>

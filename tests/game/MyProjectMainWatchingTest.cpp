@@ -1,7 +1,7 @@
 // Watching a kept game as a player sees it: the playback's label, its pause screen with its own
 // keys, its last frame held before the table comes back; and the sound-off mark.
 #include "GameTestSupport.h"
-#include "engine/SpriteSurface.h"
+#include "engine/video/SpriteSurface.h"
 #include "game/Replay.h"
 #include "game/screens/PlaybackScreen.h"
 #include "../support/WorkFolder.h"

@@ -1,8 +1,8 @@
 // The options screen, and a whole round with the pad alone or the keyboard alone through the real main loop with pushed events, the options written to the settings file and honoured by a new start.
 #include "GameTestSupport.h"
-#include "engine/FrameChecksum.h"
-#include "engine/Settings.h"
-#include "engine/WindowScale.h"
+#include "engine/video/FrameChecksum.h"
+#include "engine/files/Settings.h"
+#include "engine/video/WindowScale.h"
 #include "game/screens/OptionsPanel.h"
 #include "game/screens/PlaybackScreen.h"
 #include "../support/PadEvents.h"

@@ -1,5 +1,5 @@
 // The player's choices on an engine without a window: the settings file's mistakes told by line, what the game writes never called one, unknown lines kept.
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "game/InputBindings.h"
 #include "game/PlayerChoices.h"
 #include "../support/BareGameEngine.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "GameTestSupport.h"
-#include "engine/FrameChecksum.h"
+#include "engine/video/FrameChecksum.h"
 #include "../support/ChildProcess.h"
 #include "../support/SmallHelpers.h"
 

@@ -1,12 +1,12 @@
 // What the files and the system can do to the game: pipes at data files' names, a file size limit,
 // a write-protected score file, a lock held past the wait. None of it hangs, kills or silently
 // costs a score.
-#include "engine/FileLock.h"
-#include "engine/FontCache.h"
-#include "engine/PictureCache.h"
-#include "engine/SafeFileWriter.h"
-#include "engine/Settings.h"
-#include "engine/SmallFileReader.h"
+#include "engine/files/FileLock.h"
+#include "engine/video/FontCache.h"
+#include "engine/video/PictureCache.h"
+#include "engine/files/SafeFileWriter.h"
+#include "engine/files/Settings.h"
+#include "engine/files/SmallFileReader.h"
 #include "game/GameSoundPlayer.h"
 #include "scores/LeaderBoard.h"
 #include "../game/GameTestSupport.h"

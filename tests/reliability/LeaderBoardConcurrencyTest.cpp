@@ -1,6 +1,6 @@
 // Many games entering scores into one score file at the same moment: none lost, none twice, never a torn file.
 #include "engine/BaseEngine.h"
-#include "engine/SmallFileReader.h"
+#include "engine/files/SmallFileReader.h"
 #include "scores/LeaderBoard.h"
 #include "../scores/ScoreTestSupport.h"
 #include "../support/ChildProcess.h"

@@ -1,5 +1,5 @@
 // The high-score file: the reader's word rules and limits, the format written, and safe saving.
-#include "engine/FileLock.h"
+#include "engine/files/FileLock.h"
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
 #include "../support/WorkFolder.h"

@@ -1,5 +1,5 @@
 // The name entry box: the keys it takes, its initial text and its drawing while editing or not.
-#include "engine/GameKeys.h"
+#include "engine/input/GameKeys.h"
 #include "scores/TextInputObject.h"
 #include "ScoreTestSupport.h"
 

@@ -5,12 +5,12 @@
 //   web_assets glyphs FONT.ttf SIZE FOLDER
 //                                     writes what SDL_ttf draws for every Latin-1 character of
 //                                     the font at SIZE points into FOLDER, under the sheet's own
-//                                     name (see engine/web/GlyphSheet.h), after checking that
+//                                     name (see engine/platform/web/GlyphSheet.h), after checking that
 //                                     the sheet draws sample texts exactly as SDL_ttf does
 //
 // Both use the build machine's own SDL 1.2 libraries, the same ones the desktop game draws with,
 // so the page shows the desktop's pixels: the browser's JPEG decoder and fonts differ from them.
-#include "engine/web/GlyphSheet.h"
+#include "engine/platform/web/GlyphSheet.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

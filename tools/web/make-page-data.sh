@@ -13,9 +13,9 @@ font_sizes=(11 14 50)
 mkdir -p "$tools"
 # The tool runs on the build machine, with its own compiler and SDL (not Emscripten's).
 if [ ! -x "$tools/web_assets" ] || [ "$source_dir/tools/web/WebAssets.cpp" -nt "$tools/web_assets" ] ||
-   [ "$source_dir/engine/web/GlyphSheet.cpp" -nt "$tools/web_assets" ]; then
+   [ "$source_dir/engine/platform/web/GlyphSheet.cpp" -nt "$tools/web_assets" ]; then
     env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u LDFLAGS g++ -std=c++17 -O2 -Wall -Wextra -I"$source_dir" \
-        -o "$tools/web_assets" "$source_dir/tools/web/WebAssets.cpp" "$source_dir/engine/web/GlyphSheet.cpp" \
+        -o "$tools/web_assets" "$source_dir/tools/web/WebAssets.cpp" "$source_dir/engine/platform/web/GlyphSheet.cpp" \
         $(pkg-config --cflags --libs sdl SDL_image SDL_ttf libpng)
 fi
 

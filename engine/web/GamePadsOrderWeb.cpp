@@ -1,6 +1,0 @@
-// The button order of a web page's pads: the browser's standard layout.
-#include "engine/GamePads.h"
-
-GamePads::Order GamePads::DetectOrder() {
-    return Order::BrowserStandard;
-}
