@@ -6,8 +6,8 @@
 #include "engine/input/GamePads.h"
 #include "game/GameRandom.h"
 #include "game/MyProjectMain.h"
-#include "../support/EngineHarness.h"
-#include "../support/KeyEvents.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 #include "engine/input/GameKeys.h"
 #include "engine/input/KeyNames.h"
 #include "game/InputBindings.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

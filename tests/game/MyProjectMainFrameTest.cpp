@@ -3,7 +3,7 @@
 #include "GameTestSupport.h"
 #include "engine/video/PictureCache.h"
 #include "engine/video/SpriteSurface.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The game played through the real main loop with a pad alone and with chosen keys: started, steered with the D-pad and the stick, paused, entered into the table and watched; a storm of pad events changes nothing it should not.
 #include "GameTestSupport.h"
 #include "engine/video/FrameChecksum.h"
-#include "../support/PadEvents.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/PadEvents.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A game that sleeps: a pass draws only when something changed, and the loop waits for the next step.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

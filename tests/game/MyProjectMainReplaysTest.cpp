@@ -4,9 +4,9 @@
 #include "scores/ReplayFolder.h"
 #include "game/GameFiles.h"
 #include "game/Replay.h"
-#include "../support/DiskAudio.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/DiskAudio.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Whole games through the real main loop: keys pushed as SDL events, a fixed seed and a clock
 // that moves 10 ms per pass; from the menu through play, pause, game over and the table to quit.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <SDL_image.h>
 

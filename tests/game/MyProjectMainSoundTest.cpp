@@ -3,11 +3,11 @@
 // program's --mute.
 #include "GameTestSupport.h"
 #include "game/GameSettings.h"
-#include "../support/ChildProcess.h"
-#include "../support/DiskAudio.h"
-#include "../support/ProgramGuard.h"
-#include "../support/ScopedEnvironment.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DiskAudio.h"
+#include "tests/support/ProgramGuard.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The game's states: the keys between them, the score entry, each state's objects, background
 // and texts, and the score table released exactly once whatever the path through the states.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

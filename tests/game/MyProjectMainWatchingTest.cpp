@@ -4,7 +4,7 @@
 #include "engine/video/SpriteSurface.h"
 #include "game/Replay.h"
 #include "game/screens/PlaybackScreen.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The real program in a real window under Xvfb, driven by real key presses through the menu, a
 // game, pause and resume, back to the menu, the high-score table and quit, checked on screenshots.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
-#include "../support/ProgramGuard.h"
-#include "../support/XvfbDisplay.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/ProgramGuard.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <SDL_image.h>
 

@@ -5,8 +5,8 @@
 #include "engine/video/WindowScale.h"
 #include "game/screens/OptionsPanel.h"
 #include "game/screens/PlaybackScreen.h"
-#include "../support/PadEvents.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/PadEvents.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // (filling the screen, or by whole factors) and back with F11, and a game that pauses when another
 // window takes the keyboard.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
-#include "../support/ProgramGuard.h"
-#include "../support/XvfbDisplay.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/ProgramGuard.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <SDL_image.h>
 

@@ -8,8 +8,8 @@
 #include "scores/ReplayFolder.h"
 #include "game/GameFiles.h"
 #include "game/Replay.h"
-#include "../support/WorkFolder.h"
-#include "../support/XvfbDisplay.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <SDL_image.h>
 

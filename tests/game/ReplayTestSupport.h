@@ -4,8 +4,8 @@
 
 #include "GameTestSupport.h"
 #include "engine/video/FrameChecksum.h"
-#include "../support/ChildProcess.h"
-#include "../support/SmallHelpers.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SmallHelpers.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // ignored, and the loop's panning.
 #include "engine/audio/SoundPlayer.h"
 #include "engine/audio/MixLimiter.h"
-#include "../support/DiskAudio.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/DiskAudio.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The settings file: where it lives, reading it forgivingly, refusing damaged or unreadable files,
 // and replacing it safely without losing what a second copy of the game wrote.
 #include "engine/files/Settings.h"
-#include "../support/ScopedEnvironment.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The base on-screen object: its start values, magenta box, erasing and drawn-area bookkeeping.
 #include "engine/BaseEngine.h"
 #include "engine/video/DisplayableObject.h"
-#include "EngineTestFixtures.h"
-#include "../support/EngineHarness.h"
-#include "../support/WorkFolder.h"
+#include "tests/engine/EngineTestFixtures.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The enlarged window: every frame pixel becomes a block, only changed rows are enlarged again,
 // mouse positions come back in frame pixels, and 1:1 means drawing straight into the window.
 #include "engine/video/ScaledWindow.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

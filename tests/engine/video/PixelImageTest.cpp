@@ -1,9 +1,9 @@
 // Pixel pictures: loading (quarter turns, crops, exact alpha) and clipped copies into surfaces.
 #include "engine/BaseEngine.h"
 #include "engine/video/PixelImage.h"
-#include "EngineTestFixtures.h"
-#include "../support/EngineHarness.h"
-#include "../support/WorkFolder.h"
+#include "tests/engine/EngineTestFixtures.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The font cache: one entry per path and size, deferred opening, growth, release and messages.
 #include "engine/video/FontCache.h"
-#include "EngineTestFixtures.h"
-#include "../support/WorkFolder.h"
+#include "tests/engine/EngineTestFixtures.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

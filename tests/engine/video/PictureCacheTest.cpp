@@ -3,9 +3,9 @@
 #include "engine/video/PictureCache.h"
 #include "engine/video/PixelImage.h"
 #include "engine/video/SpriteSurface.h"
-#include "EngineTestFixtures.h"
-#include "../support/EngineHarness.h"
-#include "../support/WorkFolder.h"
+#include "tests/engine/EngineTestFixtures.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/WorkFolder.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

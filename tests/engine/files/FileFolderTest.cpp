@@ -1,8 +1,8 @@
 // A folder of files of one kind: the listing by extension and the caller's choice, saving under the
 // first free name it is given, and removal.
 #include "engine/files/FileFolder.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The frame checksum: FNV-1a over the colours the screen shows, with a rectangle left out.
 #include "engine/BaseEngine.h"
 #include "engine/video/FrameChecksum.h"
-#include "../support/EngineHarness.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The data folder: the order of the search, the score file's place, file names and private folders.
 #include "engine/files/DataFolder.h"
 #include "game/GameFiles.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The advisory lock on a file: held against other processes, bounded waiting, following a replaced file.
 #include "engine/files/FileLock.h"
-#include "../support/ChildProcess.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SIGTERM, SIGINT and SIGHUP are a quit request the main loop obeys on its next pass, or before its first; a second signal ends the process at once.
 #include "engine/platform/QuitSignals.h"
-#include "../support/BareGameEngine.h"
-#include "../support/ChildProcess.h"
-#include "../support/EngineHarness.h"
+#include "tests/support/BareGameEngine.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pads: which button order the library uses, the numbers of the buttons in each, and opening what SDL sees.
 #include "engine/input/GamePads.h"
-#include "../support/EngineHarness.h"
+#include "tests/support/EngineHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading small files: whole, within the bound, and refusing at once whatever is not a regular file.
 #include "engine/files/SmallFileReader.h"
-#include "../support/ChildProcess.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

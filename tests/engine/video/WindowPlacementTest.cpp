@@ -1,6 +1,6 @@
 // The real program opens its 450 x 640 window at the desktop's top-left corner under Xvfb.
-#include "../support/WorkFolder.h"
-#include "../support/XvfbDisplay.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Writing small files safely: new files, replacements that keep mode and links, in-place rewrites, refusals, leftovers.
 #include "engine/files/SafeFileWriter.h"
-#include "../support/ChildProcess.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The engine's blending of rows with alpha: the arithmetic channel by channel, and the SIMD rows byte for byte against the plain loop.
 #include "engine/video/AlphaBlend.h"
-#include "EngineTestFixtures.h"
+#include "tests/engine/EngineTestFixtures.h"
 
 #include <gtest/gtest.h>
 
