@@ -1,6 +1,6 @@
 // Whole play frames: the sky converted once to the window's format draws exactly the pixels that
 // the sky as loaded draws, wherever the scrolling has put the two backgrounds.
-#include "GameTestSupport.h"
+#include "tests/game/GameTestSupport.h"
 #include "engine/video/PictureCache.h"
 #include "engine/video/SpriteSurface.h"
 #include "tests/support/WorkFolder.h"
