@@ -1,100 +1,31 @@
-// What the game makes heard and when: every sound at the game clock of its event (a recorder in
-// place of the player), the s key and the settings file, real audio on SDL's disk driver, and the
-// program's --mute.
-#include "GameTestSupport.h"
+// What the game makes heard across its screens: the clicks and the music of every change of state
+// (a recorder in place of the player), the s key, its mark and the settings file, real audio on
+// SDL's disk driver, and the program's --mute.
+#include "SoundTestSupport.h"
 #include "game/GameSettings.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DiskAudio.h"
 #include "tests/support/ProgramGuard.h"
-#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <ostream>
-#include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
-using namespace gametest;
+using namespace soundtest;
 
 namespace {
 
-// One thing the game asked its sound for, at the game clock it asked.
-struct Heard {
-    int clock = 0;
-    std::string what;  // an effect's or a piece's file name without extension, or what was done
-    bool operator==(const Heard& other) const { return clock == other.clock && what == other.what; }
-    bool operator<(const Heard& other) const { return std::tie(clock, what) < std::tie(other.clock, other.what); }
-};
-
-std::ostream& operator<<(std::ostream& out, const Heard& heard) {
-    return out << heard.clock << " " << heard.what;
-}
-
-std::string NameOf(Sound sound) {
-    const std::string file = FileNameOf(sound);
-    return file.substr(0, file.find('.'));
-}
-
-// What a recorder keeps; shared with the test, since the game owns the recorder.
-struct SoundLog {
-    std::vector<Heard> heard;
-    float balance = 0.0f;  // of the last Buzz
-};
-
-// Stands in for the player: notes every request with the game's clock. Buzz is noted when it
-// starts; the balance of every call is kept.
-class SoundRecorder : public SoundOutput {
-public:
-    SoundRecorder(std::shared_ptr<SoundLog> sharedLog, MyProjectMain& heardGame)
-        : log(std::move(sharedLog)), game(heardGame) {}
-
-    void Play(Sound effect) override { Note(NameOf(effect)); }
-    void Buzz(float balance) override {
-        if (!buzzing)
-            Note("buzz");
-        buzzing = true;
-        log->balance = balance;
-    }
-    void StopBuzz() override {
-        Note("buzz off");
-        buzzing = false;
-    }
-    void PlayMusic(Sound tune) override { Note(NameOf(tune)); }
-    void StopMusic() override { Note("music off"); }
-    void PauseLoops() override { Note("hold"); }
-    void ResumeLoops() override { Note("go on"); }
-    void SetMuted(bool muted) override { Note(muted ? "mute" : "sound on"); }
-
-private:
-    void Note(const std::string& what) { log->heard.push_back({game.GetClock(), what}); }
-
-    std::shared_ptr<SoundLog> log;
-    MyProjectMain& game;
-    bool buzzing = false;
-};
-
-// Starts the game headless and puts a recorder in its sound's place.
-template <typename Game>
-std::shared_ptr<SoundLog> Listen(Game& game) {
-    auto log = std::make_shared<SoundLog>();
-    game.SetSoundOutput(std::make_unique<SoundRecorder>(log, game));
-    return log;
-}
-
-// The entries from `from` on.
-std::vector<Heard> Since(const SoundLog& log, size_t from) {
-    return std::vector<Heard>(log.heard.begin() + static_cast<std::ptrdiff_t>(from), log.heard.end());
-}
+// Where the sound-off mark goes: the top-right corner.
+const InclusiveBox MarkBox{450 - SoundOffMark::Inset - SoundOffMark::Size, SoundOffMark::Inset,
+                           450 - SoundOffMark::Inset - 1, SoundOffMark::Inset + SoundOffMark::Size - 1};
 
 }  // namespace
 
@@ -141,211 +72,6 @@ TEST(GameSound, KeysClickOnEveryStateChangeAndTheMusicFollowsTheStates) {
     };
     EXPECT_EQ(log->heard, expected);
     EXPECT_EQ(game.exitCode, 0);
-    game.Shutdown();
-}
-
-// A game ends with a sting or a fall; the game-over screen follows 600 ms of game time later
-// with the fanfare for a new best or the plain end, unless the player has left it by then.
-TEST(GameSound, AGameEndsWithStingOrFallThenTheFanfareOrThePlainEnd) {
-    enum class Loss { Fall, Sting };
-    struct Case {
-        const char* name;
-        const char* scores;  // the score file before the game; null: none
-        Loss loss;
-        int leaveAt;         // game clock at which m leaves the game-over screen; -1: stays
-        std::vector<Heard> expected;
-    };
-    const Case cases[] = {
-        {"a fall with the best beaten", nullptr, Loss::Fall, -1,
-         {{10, "fall"}, {10, "music off"}, {610, "new-best"}}},
-        {"a fall below the best", "ann\n900\n", Loss::Fall, -1,
-         {{10, "fall"}, {10, "music off"}, {610, "game-over"}}},
-        {"a sting with the best beaten", nullptr, Loss::Sting, -1,
-         {{10, "sting"}, {10, "music off"}, {610, "new-best"}}},
-        {"a sting below the best", "ann\n900\n", Loss::Sting, -1,
-         {{10, "sting"}, {10, "music off"}, {610, "game-over"}}},
-        {"leaving before the end sound", nullptr, Loss::Fall, 300,
-         {{10, "fall"}, {10, "music off"}, {300, "music-calm"}, {300, "click"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WorkFolder folder;
-        if (c.scores != nullptr)
-            folder.WriteFile("assets/high_scores.txt", c.scores);
-        TestGame game;
-        ASSERT_EQ(game.StartHeadless(), 0);
-        const auto log = Listen(game);
-        game.Press(Enter);  // at game clock 0: the hero stands on its pebble until 50
-        const size_t mark = log->heard.size();
-        if (c.loss == Loss::Fall) {
-            game.Hero()->MoveTo(game.Hero()->GetX(), game.screenHeight + 60);
-        } else {
-            // A bee flies in from the right edge at the height of the hero's body.
-            game.Hero()->MoveTo(game.screenWidth - 50, 300);
-            game.Bee(0)->Activate(SDL_Rect{0, 370, 0, 0});
-        }
-        game.StepOnce();
-        ASSERT_EQ(game.GetState(), GameOver);
-        for (int i = 0; i < 100; ++i) {
-            if (game.GetClock() == c.leaveAt)
-                game.Press(Key::M);
-            game.StepOnce();
-        }
-        EXPECT_EQ(Since(*log, mark), c.expected);
-        game.Shutdown();
-    }
-}
-
-// Each character typed into the name box ticks (s too, which types there); Backspace, a full box
-// and Enter ending the editing do not; the score's entry pops when it gets in and is written.
-TEST(GameSound, TypingTicksPerCharacterAndASavedScorePops) {
-    struct Case {
-        const char* name;
-        std::string scores;  // the score file before; "" : none
-        bool tempBlocked;    // the score file cannot be written
-        bool saved;
-    };
-    std::string tenBest;
-    for (int i = 0; i < 10; ++i)
-        tenBest += "best\n" + std::to_string(1000 + i) + "\n";
-    const Case cases[] = {
-        {"a score that gets in", "", false, true},
-        {"a score below the ten best", tenBest, false, false},
-        {"a score that gets in but cannot be written", "", true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WorkFolder folder;
-        if (!c.scores.empty())
-            folder.WriteFile("assets/high_scores.txt", c.scores);
-        if (c.tempBlocked)  // a folder where the file should be: it can be neither read nor written
-            std::filesystem::create_directory(folder.Path() + "/" + WorkFolder::ScoreFile);
-        TestGame game;
-        ASSERT_EQ(game.StartHeadless(), 0);
-        const auto log = Listen(game);
-        game.Press(Enter);
-        game.SetScore(42);
-        game.ChangeState(GameOver);
-        const size_t mark = log->heard.size();
-
-        game.Press(Key::C);  // editing starts: no state change, no click
-        for (char typed : std::string("ks7"))
-            game.Press(Key::ForCharacter(typed));
-        EXPECT_FALSE(game.Choices().IsMuted()) << "s is a letter while the box edits";
-        game.Press(Backspace);
-        std::vector<Heard> expected(3, Heard{0, "type-tick"});
-        // "trundks" is left: twelve more characters fill the box's nineteen, a thirteenth is refused.
-        for (int i = 0; i < 13; ++i)
-            game.Press(Key::ForCharacter('a'));
-        expected.insert(expected.end(), 12, Heard{0, "type-tick"});
-        ASSERT_EQ(std::string(game.NameBox()->GetText()).size(), 19u);
-        game.Press(Enter);  // ends the editing
-        game.Press(Enter);  // enters the score and plays again
-        if (c.saved)
-            expected.push_back({0, "saved"});
-        expected.push_back({0, "music-play"});
-        expected.push_back({0, "click"});
-        EXPECT_EQ(Since(*log, mark), expected);
-        game.Shutdown();
-    }
-}
-
-// A seeded climb by the steering player, to the super jump and the bees: every jump, super jump,
-// arming in flight, level up, the super jump's arrival and the buzz coming into view and going
-// is heard at the clock the game shows it happened, and the buzz on the bee's side.
-TEST(GameSound, ASeededClimbIsHeardEventForEvent) {
-    WorkFolder folder;
-    folder.CopyAllAssets();
-    ScriptedGame game(3u);
-    game.passLimit = 20000;
-    ASSERT_EQ(game.StartHeadless(), 0);
-    const auto log = Listen(game);
-
-    std::vector<Heard> expected;
-    HeroMotion motion = HeroMotion::Standing;
-    bool armed = false;
-    bool available = false;
-    int level = 1;
-    bool inView = false;
-    bool playing = false;
-    int lossClock = -1;
-    int sideChecks = 0;
-    game.script = [&](ScriptedGame& g, int pass) {
-        if (pass == 3)
-            PushTap(Enter);
-        if (g.GetState() == GameOver && playing) {
-            lossClock = g.GetClock();
-            if (inView)
-                expected.push_back({lossClock, "buzz off"});
-            playing = false;
-            g.exitCode = 0;
-            return;
-        }
-        if (g.GetState() != Playing)
-            return;
-        playing = true;
-        // What the last step did, as the game shows it.
-        const int clock = g.GetClock();
-        const HeroObject& hero = *g.Hero();
-        if (motion == HeroMotion::Standing && hero.GetMotion() != HeroMotion::Standing)
-            expected.push_back({clock, hero.IsSuperJumpArmed() ? "super-jump" : "jump"});
-        else if (hero.IsSuperJumpArmed() && !armed)
-            expected.push_back({clock, "super-jump-armed"});
-        if (g.GetLevel() > level)
-            expected.push_back({clock, "level-up"});
-        if (hero.IsSuperJumpAvailable() && !available)
-            expected.push_back({clock, "super-jump-available"});
-        int seen = 0;
-        int beeCentre = 0;
-        for (int i = 0; i < BeeCount; ++i) {
-            const SDL_Rect box = g.Bee(i)->GetBox();
-            if (g.Bee(i)->IsActive() && box.y + box.h > 0 && box.y < g.screenHeight) {
-                ++seen;
-                beeCentre = box.x + box.w / 2;
-            }
-        }
-        if ((seen > 0) != inView)
-            expected.push_back({clock, seen > 0 ? "buzz" : "buzz off"});
-        if (seen == 1 && std::abs(beeCentre - g.screenWidth / 2) > 40) {
-            EXPECT_EQ(log->balance > 0.0f, beeCentre > g.screenWidth / 2) << "at clock " << clock;
-            ++sideChecks;
-        }
-        motion = hero.GetMotion();
-        armed = hero.IsSuperJumpArmed();
-        available = hero.IsSuperJumpAvailable();
-        level = g.GetLevel();
-        inView = seen > 0;
-        SteerUpward(g);
-    };
-    EXPECT_EQ(game.RunScript(), 0);
-    EXPECT_FALSE(game.hitLimit);
-    ASSERT_GT(lossClock, 0) << "the climb should end in a lost game";
-
-    // The play's own sounds, in the order of their clocks.
-    const std::vector<std::string> playSounds = {"jump", "super-jump", "super-jump-armed", "level-up",
-                                                 "super-jump-available", "buzz", "buzz off"};
-    std::vector<Heard> heard;
-    std::vector<Heard> atLoss;
-    for (const Heard& h : log->heard) {
-        if (std::find(playSounds.begin(), playSounds.end(), h.what) != playSounds.end())
-            heard.push_back(h);
-        if (h.clock == lossClock)
-            atLoss.push_back(h);
-    }
-    std::sort(heard.begin(), heard.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(heard, expected);
-    // The climb is worth checking only when it showed all of it.
-    for (const char* needed : {"jump", "super-jump", "level-up", "super-jump-available", "buzz", "buzz off"})
-        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [needed](const Heard& h) { return h.what == needed; }))
-            << "the climb never showed " << needed;
-    EXPECT_GT(sideChecks, 10);
-    // The loss itself: a sting or a fall, and the music stops.
-    const auto count = [&atLoss](const std::string& what) {
-        return std::count_if(atLoss.begin(), atLoss.end(), [&what](const Heard& h) { return h.what == what; });
-    };
-    EXPECT_EQ(count("sting") + count("fall"), 1);
-    EXPECT_EQ(count("music off"), 1);
     game.Shutdown();
 }
 
@@ -484,4 +210,56 @@ TEST(GameSound, TheProgramIsHeardUnlessMutedByOptionOrSettings) {
         else
             EXPECT_FALSE(folder.Exists("config")) << "nothing written without the s key";
     }
+}
+
+// Muted, a small mark sits in the top-right corner of the menu and of the status bar (paused
+// too); with sound on nothing of it is drawn, and the rest of the window never changes.
+TEST(Watching, TheSoundOffMarkShowsInTheMenuAndTheStatusBarOnlyWhileMuted) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    struct Case {
+        const char* name;
+        GameState state;
+    };
+    const Case cases[] = {{"menu", Menu}, {"play", Playing}, {"paused", Paused}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game;
+        ASSERT_EQ(game.StartHeadless(), 0);
+        if (c.state != Menu)
+            game.ChangeState(Playing);
+        if (c.state == Paused)
+            game.Press(Key::P);
+        ASSERT_EQ(game.GetState(), c.state);
+        game.Render();
+        const std::vector<uint32_t> soundOn = harness::Pixels(game);
+        game.Press(Key::S);
+        ASSERT_TRUE(game.Choices().IsMuted());
+        game.Render();
+        const Difference muted = Compare(soundOn, harness::Pixels(game), MarkBox, 450);
+        EXPECT_EQ(muted.outside, 0);
+        EXPECT_GT(muted.inside, 100) << "the mark is drawn";
+        game.Press(Key::S);
+        game.Render();
+        EXPECT_TRUE(harness::Pixels(game) == soundOn) << "sound on again: the mark is gone";
+        game.Shutdown();
+    }
+    // A game started while muted has the mark from its first frame; the table and the game-over
+    // screen never show it.
+    TestGame game;
+    ASSERT_EQ(game.StartHeadless(), 0);
+    game.Choices().SetMuted(true);
+    game.ChangeState(Playing);
+    game.Render();
+    EXPECT_TRUE(game.Dashboard()->IsSoundOffShown());
+    for (const GameState other : {HighScores, GameOver}) {
+        game.ChangeState(other);
+        game.Render();
+        const std::vector<uint32_t> muted = harness::Pixels(game);
+        game.Choices().SetMuted(false);
+        game.Render();
+        EXPECT_TRUE(harness::Pixels(game) == muted) << static_cast<int>(other);
+        game.Choices().SetMuted(true);
+    }
+    game.Shutdown();
 }

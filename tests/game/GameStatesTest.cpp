@@ -1,5 +1,5 @@
-// The game's states: the keys between them, the score entry, each state's objects, background
-// and texts, and the score table released exactly once whatever the path through the states.
+// The game's five states as one: the keys between them, each state's objects and background, Esc
+// in every state, and the score table released exactly once whatever the path through them.
 #include "GameTestSupport.h"
 #include "tests/support/WorkFolder.h"
 
@@ -12,41 +12,6 @@
 using namespace gametest;
 
 namespace {
-
-const char* StateName(GameState state) {
-    switch (state) {
-    case Menu: return "Menu";
-    case Paused: return "Paused";
-    case Playing: return "Playing";
-    case GameOver: return "GameOver";
-    case HighScores: return "HighScores";
-    default: return "?";
-    }
-}
-
-// Brings a started game into the state by the keys a player would use (GameOver by losing).
-void EnterState(TestGame& game, GameState state, int finalScore = 42) {
-    switch (state) {
-    case Menu:
-        break;
-    case Playing:
-        game.Press(Enter);
-        break;
-    case Paused:
-        game.Press(Enter);
-        game.Press(Key::P);
-        break;
-    case GameOver:
-        game.Press(Enter);
-        game.SetScore(finalScore);
-        game.ChangeState(GameOver);
-        break;
-    case HighScores:
-        game.Press(Key::H);
-        break;
-    }
-    ASSERT_EQ(game.GetState(), state);
-}
 
 // What the object array of each state must look like.
 void ExpectObjectsOf(TestGame& game, GameState state) {
@@ -171,144 +136,6 @@ TEST(GameStates, KeysMoveBetweenTheFiveStatesAsTheTableSays) {
     }
 }
 
-TEST(GameStates, EditingNameBoxTakesEveryKeyAndTheSecondEnterSavesTheScore) {
-    WorkFolder folder;
-    TestGame game;
-    ASSERT_EQ(game.StartHeadless(), 0);
-    EnterState(game, GameOver, 321);
-    game.Press(Key::C);
-    ASSERT_TRUE(game.NameBox()->IsEditing());
-
-    // Every state key goes to the box while it edits: none changes the state or quits.
-    for (int key : {Key::Q, Key::M, Key::H, Key::P, Key::C, Backspace, Backspace, Backspace, Backspace,
-                    Backspace, Backspace, Backspace, Backspace, Key::ForCharacter('b'),
-                    Key::ForCharacter('e'), Key::ForCharacter('7')}) {
-        game.Press(key);
-        EXPECT_EQ(game.GetState(), GameOver);
-        EXPECT_EQ(game.exitCode, -1);
-    }
-    // q, m, h, p and c are letters to the box: typed, then mostly erased again.
-    EXPECT_STREQ(game.NameBox()->GetText(), "trbe7");
-
-    game.Press(Enter);  // ends the editing only
-    EXPECT_EQ(game.GetState(), GameOver);
-    EXPECT_FALSE(game.NameBox()->IsEditing());
-    EXPECT_FALSE(folder.Exists("assets/high_scores.txt"));
-    EXPECT_STREQ(game.GetPlayerName(), "trund");
-
-    game.Press(Enter);  // enters the score and starts a new game
-    EXPECT_EQ(game.GetState(), Playing);
-    EXPECT_STREQ(game.GetPlayerName(), "trbe7");
-    const std::string saved = folder.ReadFile("assets/high_scores.txt");
-    EXPECT_NE(saved.find("trbe7"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("321"), std::string::npos) << saved;
-    game.Shutdown();
-}
-
-TEST(GameStates, LeavingGameOverWithMKeepsTheScoreOutAndOffersTheOldNameAgain) {
-    WorkFolder folder;
-    TestGame game;
-    ASSERT_EQ(game.StartHeadless(), 0);
-    EnterState(game, GameOver, 77);
-    game.Press(Key::C);
-    game.Press(Key::Z);
-    game.Press(Enter);
-    EXPECT_STREQ(game.NameBox()->GetText(), "trundz");
-    game.Press(Key::M);
-
-    EXPECT_EQ(game.GetState(), Menu);
-    EXPECT_FALSE(folder.Exists("assets/high_scores.txt"));
-    EXPECT_STREQ(game.GetPlayerName(), "trund");
-    game.Press(Enter);
-    game.SetScore(5);
-    game.ChangeState(GameOver);
-    EXPECT_STREQ(game.NameBox()->GetText(), "trund");
-    game.Shutdown();
-}
-
-TEST(GameStates, HEntersTheOfferedNameEvenWhenNothingWasTyped) {
-    WorkFolder folder;
-    folder.WriteFile("assets/high_scores.txt", "ann\n500\n");
-    TestGame game;
-    ASSERT_EQ(game.StartHeadless(), 0);
-    game.SetPlayerName("bo");
-    EnterState(game, GameOver, 90);
-    game.Press(Key::H);
-
-    EXPECT_EQ(game.GetState(), HighScores);
-    ASSERT_EQ(game.GetObjectCount(), 1);
-    // The table shown is read back from the file just written.
-    EXPECT_STREQ(game.Board()->GetEntry(0).GetName(), "ann");
-    EXPECT_STREQ(game.Board()->GetEntry(1).GetName(), "bo");
-    EXPECT_EQ(game.Board()->GetEntry(1).GetScore(), 90);
-    game.Shutdown();
-}
-
-TEST(GameStates, GameOverBoxAndBestScoreDependOnBeatingTheBest) {
-    struct Case {
-        const char* file;  // nullptr: no high-score file
-        int score;
-        bool beats;
-    };
-    const Case cases[] = {
-        {nullptr, 0, true},         // no file: best -1, even 0 beats it
-        {"", 0, true},              // empty file
-        {"ann 50\n", 51, true},
-        {"ann 50\n", 50, false},    // equal does not beat
-        {"ann 50\nbob 10\n", 11, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file ? c.file : "(no file)") + " score " + std::to_string(c.score));
-        WorkFolder folder;
-        folder.CopyAsset("smileymonster.ttf");
-        if (c.file != nullptr)
-            folder.WriteFile("assets/high_scores.txt", c.file);
-        TestGame game;
-        ASSERT_EQ(game.StartHeadless(), 0);
-        EnterState(game, GameOver, c.score);
-        ASSERT_NE(game.NameBox(), nullptr);
-        EXPECT_EQ(game.NameBox()->GetX(), c.beats ? 105 : 30);
-        EXPECT_EQ(game.NameBox()->GetY(), c.beats ? 445 : 435);
-        EXPECT_EQ(game.NameBox()->width, c.beats ? 240 : 225);
-        EXPECT_EQ(game.NameBox()->height, c.beats ? 45 : 40);
-        EXPECT_FALSE(game.NameBox()->IsEditing());
-
-        game.Render();
-        // The final score in the large font around (95, 300); the best one at (285, 445) only
-        // when it was not beaten.
-        EXPECT_GT(harness::CountColour(game, MyProjectMain::TextColour, 95, 300, 449, 380), 50);
-        const int bestPixels = harness::CountColour(game, MyProjectMain::TextColour, 285, 445, 449, 475);
-        if (c.beats)
-            EXPECT_EQ(bestPixels, 0);
-        else
-            EXPECT_GT(bestPixels, 0);
-        game.Shutdown();
-    }
-}
-
-TEST(GameStates, FinalScoreIsRightAlignedInSixCharacters) {
-    // The leftmost column of the score text moves right as the number gets shorter.
-    int leftmost[2] = {0, 0};
-    const int scores[2] = {123456, 7};
-    for (int i = 0; i < 2; ++i) {
-        WorkFolder folder;
-        folder.CopyAsset("smileymonster.ttf");
-        TestGame game;
-        ASSERT_EQ(game.StartHeadless(), 0);
-        EnterState(game, GameOver, scores[i]);
-        game.Render();
-        leftmost[i] = -1;
-        for (int x = 95; x < 450 && leftmost[i] < 0; ++x)
-            if (harness::CountColour(game, MyProjectMain::TextColour, x, 300, x + 1, 380) > 0)
-                leftmost[i] = x;
-        game.Shutdown();
-    }
-    ASSERT_GE(leftmost[0], 95);
-    EXPECT_LT(leftmost[0], 110);
-    // Five leading spaces of a 50-point font push the single digit far to the right.
-    EXPECT_GT(leftmost[1], leftmost[0] + 40);
-}
-
 TEST(GameStates, EachStatePaintsItsFillAndItsPicture) {
     // Small one-colour pictures stand for the real ones: the picture's corner shows its colour,
     // the rest of the background keeps the state's fill.
@@ -385,28 +212,6 @@ TEST(GameStates, MissingPicturesAndFontLeaveThePlainFillsAndNothingBreaks) {
     game.Shutdown();
 }
 
-TEST(GameStates, PausedTextIsDrawnOnlyWhilePaused) {
-    // Only the font: no sky or pause picture covers the text drawn under the objects.
-    WorkFolder folder;
-    folder.CopyAsset("smileymonster.ttf");
-    TestGame game;
-    ASSERT_EQ(game.StartHeadless(), 0);
-    game.Press(Enter);
-    game.Steps(1);
-    game.Render();
-    EXPECT_EQ(harness::CountColour(game, MyProjectMain::TextColour, 100, 300, 300, 330), 0);
-    game.Press(Key::P);
-    EXPECT_TRUE(game.redrawPending) << "pausing changes the window";
-    game.Render();
-    EXPECT_GT(harness::CountColour(game, MyProjectMain::TextColour, 100, 300, 300, 330), 20);
-    EXPECT_FALSE(game.redrawPending) << "a paused window stays as it is until something changes";
-    EXPECT_TRUE(game.wholeRedraw);
-    game.Press(Key::P);
-    game.Render();
-    EXPECT_EQ(harness::CountColour(game, MyProjectMain::TextColour, 100, 300, 300, 330), 0);
-    game.Shutdown();
-}
-
 TEST(GameStates, ScoreTableIsReleasedExactlyOnceOnEveryPathThroughTheStates) {
     // Run under the sanitizer build, a table freed twice or never shows as a failure there;
     // here each state must hold its table where it belongs.
@@ -457,22 +262,4 @@ TEST(GameStates, EscBacksOutOfEveryStateButNeverThrowsAScoreAway) {
         }
         game.Shutdown();
     }
-}
-
-TEST(GameStates, EscInTheNameBoxPutsBackTheNameItHadBeforeEditing) {
-    WorkFolder folder;
-    TestGame game;
-    ASSERT_EQ(game.StartHeadless(), 0);
-    EnterState(game, GameOver, 30);
-    // A first edit that is kept, then one that is cancelled.
-    for (int key : {Key::C, Backspace, Key::Z, Enter, Key::C, Backspace, Backspace, Key::A, Key::Escape})
-        game.Press(key);
-    EXPECT_EQ(game.GetState(), GameOver);
-    EXPECT_FALSE(game.NameBox()->IsEditing());
-    EXPECT_STREQ(game.NameBox()->GetText(), "trunz");
-    game.Press(Key::Escape);  // not editing: nothing at all
-    EXPECT_EQ(game.GetState(), GameOver);
-    game.Press(Enter);
-    EXPECT_STREQ(game.GetPlayerName(), "trunz");
-    game.Shutdown();
 }

@@ -1,4 +1,4 @@
-// A game that sleeps: a pass draws only when something changed, and the loop waits for the next step.
+// A game at rest: a pass draws only when something changed, and the loop waits for the next step.
 #include "GameTestSupport.h"
 #include "tests/support/WorkFolder.h"
 
@@ -9,23 +9,6 @@
 using namespace gametest;
 
 namespace {
-
-// The scripted game, counting its drawing passes (each one ends in one window update).
-class CountingGame : public ScriptedGame {
-public:
-    using ScriptedGame::ScriptedGame;
-
-    void RedrawWhole() override {
-        ++draws;
-        ScriptedGame::RedrawWhole();
-    }
-    void RedrawChanged() override {
-        ++draws;
-        ScriptedGame::RedrawChanged();
-    }
-
-    int draws = 0;
-};
 
 // Taps the keys one per pass, from pass `start` on.
 void TapFrom(int pass, int start, const std::vector<int>& keys) {
@@ -81,40 +64,6 @@ TEST(IdleDrawing, StaticScreensDrawNothingUntilAKeyChangesThem) {
         EXPECT_EQ(drawsAfterChange, drawsAfterQuiet + 1) << "a key that changes the screen draws it once";
         game.Shutdown();
     }
-}
-
-TEST(IdleDrawing, TheGameOverScreenDrawsOnlyWhenTheNameBoxChanges) {
-    WorkFolder folder;
-    folder.CopyAllAssets();
-    CountingGame game;
-    ASSERT_EQ(game.StartHeadless(), 0);
-    // c starts editing, z types, / is ignored, Backspace deletes "trundz" one letter at a time,
-    // and the last Backspace finds the box empty.
-    const std::vector<int> keys = {Key::C, Key::Z, SDLK_SLASH, Backspace, Backspace, Backspace,
-                                   Backspace, Backspace, Backspace, Backspace};
-    const std::vector<int> drawn = {1, 1, 0, 1, 1, 1, 1, 1, 1, 0};
-    std::vector<int> drawsAt;  // the count 49 passes after each key, and before the first
-    game.script = [&](ScriptedGame& g, int pass) {
-        if (pass == 1) {
-            g.SetScore(5);
-            g.ChangeState(GameOver);
-        }
-        if (pass >= 100 && pass % 50 == 0)
-            drawsAt.push_back(game.draws);
-        if (pass >= 100 && pass % 50 == 1) {
-            const size_t index = static_cast<size_t>((pass - 101) / 50);
-            if (index < keys.size())
-                PushTap(keys[index]);
-            else
-                g.exitCode = 0;
-        }
-    };
-    game.RunScript();
-    ASSERT_EQ(drawsAt.size(), keys.size() + 1);
-    for (size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(drawsAt[i + 1] - drawsAt[i], drawn[i]) << "key " << i;
-    EXPECT_STREQ(game.NameBox()->GetText(), "");
-    game.Shutdown();
 }
 
 TEST(IdleDrawing, PlayDrawsOncePerStepAndWaitsForTheNextWhileAPausedGameWaitsForKeys) {
