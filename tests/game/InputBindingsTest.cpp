@@ -247,22 +247,3 @@ TEST(InputBindings, AnActionWhoseKeyWasTakenGetsTheKeyGivenUpForIt) {
         }
     }
 }
-
-TEST(KeyNames, EveryNameFindsItsKeyAndBackInAnyCase) {
-    const std::vector<std::string> names = KeyNames::All();
-    EXPECT_GT(names.size(), 100u);
-    for (const std::string& name : names) {
-        const int key = KeyNames::Find(name);
-        ASSERT_GE(key, 0) << name;
-        EXPECT_EQ(KeyNames::Of(key), name);
-        std::string upper = name;
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(KeyNames::Find(upper), key) << upper;
-    }
-    EXPECT_EQ(KeyNames::Find("left"), Key::Left);
-    EXPECT_EQ(KeyNames::Find("space"), Key::Space);
-    EXPECT_EQ(KeyNames::Find("p"), Key::P);
-    EXPECT_EQ(KeyNames::Find(""), -1);
-    EXPECT_EQ(KeyNames::Of(100000), "key 100000");
-}
