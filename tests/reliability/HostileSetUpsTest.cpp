@@ -116,12 +116,10 @@ TEST(HostileSetUps, ANamedPipeAtADataFilesNameIsRefusedAndNeverWaitedFor) {
         // The refusal is said once the file's turn comes: wait for the line.
         const std::string name = fs::path(c.file).filename().string();
         std::string said;
-        for (int waited = 0; waited < 30000; waited += 100) {
+        XvfbDisplay::Poll([&] {
             said = ReadAll(output);
-            if (said.find("not a regular file") != std::string::npos)
-                break;
-            XvfbDisplay::Sleep(100);
-        }
+            return said.find("not a regular file") != std::string::npos;
+        }, 30000);
         std::string refusal;
         std::istringstream lines(said);
         for (std::string line; std::getline(lines, line);)

@@ -15,6 +15,22 @@
 #include <sstream>
 #include <thread>
 
+namespace {
+
+// The process id written in the lock file of display `number`, or -1 when there is none.
+pid_t LockHolder(int number) {
+    FILE* lock = std::fopen(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), "r");
+    if (lock == nullptr)
+        return -1;
+    long holder = -1;
+    if (std::fscanf(lock, "%ld", &holder) != 1)
+        holder = -1;
+    std::fclose(lock);
+    return static_cast<pid_t>(holder);
+}
+
+}  // namespace
+
 XvfbDisplay::XvfbDisplay(const std::string& screen) {
     // Pick a display number whose socket and lock file are free; start from the process id so
     // that tests running side by side rarely meet.
@@ -31,24 +47,28 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
         if (pid < 0)
             return;
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int waited = 0; waited < 5000; waited += 50) {
-            if (std::filesystem::exists(socket))
-                break;
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                break;
-            Sleep(50);
-        }
-        if (std::filesystem::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
+        bool ended = false;  // the server has ended (and been reaped)
+        Poll([&] {
+            ended = ended || waitpid(pid, nullptr, WNOHANG) == pid;
+            return ended || std::filesystem::exists(socket);
+        }, 5000);
+        ended = ended || waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended && std::filesystem::exists(socket)) {
             serverPid = pid;
             name = display;
             // The socket appears before the server accepts clients: wait until it answers
             // (generously: a loaded machine can take many seconds).
-            bool answers = false;
-            for (int waited = 0; waited < 60000 && !answers; waited += 200) {
-                answers = Run("xdpyinfo >/dev/null && echo ready").find("ready") != std::string::npos;
-                if (!answers)
-                    Sleep(200);
+            bool answers = Poll([&] {
+                return Run("xdpyinfo >/dev/null && echo ready").find("ready") != std::string::npos;
+            }, 60000);
+            // The server that answers must be this one: another test (of this run or of
+            // another) may have taken the same number in the same moment, in which case this
+            // server finds the lock taken and ends, and the socket is the other's. Xvfb writes
+            // its process id in the lock file before it listens.
+            if (answers && LockHolder(number) != pid) {
+                std::fprintf(stderr, "XvfbDisplay: %s is another server's; trying another number\n",
+                             display.c_str());
+                answers = false;
             }
             // No auto-repeat: a key held down by a test on a busy machine must not type more.
             if (answers && Run("xset r off && echo off").find("off") == std::string::npos)
@@ -60,7 +80,7 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
                 serverPid = -1;
                 name.clear();
             }
-        } else {
+        } else if (!ended) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
