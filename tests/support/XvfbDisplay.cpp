@@ -51,7 +51,7 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
         Poll([&] {
             ended = ended || waitpid(pid, nullptr, WNOHANG) == pid;
             return ended || std::filesystem::exists(socket);
-        }, 5000);
+        }, 5000, 50);
         ended = ended || waitpid(pid, nullptr, WNOHANG) == pid;
         if (!ended && std::filesystem::exists(socket)) {
             serverPid = pid;
@@ -60,7 +60,7 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
             // (generously: a loaded machine can take many seconds).
             bool answers = Poll([&] {
                 return Run("xdpyinfo >/dev/null && echo ready").find("ready") != std::string::npos;
-            }, 60000);
+            }, 60000, 200);
             // The server that answers must be this one: another test (of this run or of
             // another) may have taken the same number in the same moment, in which case this
             // server finds the lock taken and ends, and the socket is the other's. Xvfb writes
@@ -136,8 +136,8 @@ void XvfbDisplay::Keys(const std::string& window, const std::string& keys) const
     // One xdotool run a key: closing its connection waits until the server has taken (and
     // stamped) its events, so the next key's are later by at least the gap.
     while (names >> key) {
-        if (key == previous)
-            Sleep(KeyGapMs);
+        if (key == previous)  // the gap between two stamps, not a wait for the program
+            std::this_thread::sleep_for(std::chrono::milliseconds(KeyGapMs));
         Run("xdotool key " + key);
         previous = key;
     }
@@ -156,16 +156,15 @@ void XvfbDisplay::Press(const std::string& window, const std::string& key, int m
 }
 
 std::string XvfbDisplay::WaitForWindow(const std::string& title, int timeoutMs) const {
-    for (int waited = 0; waited <= timeoutMs; waited += 100) {
-        std::string id = Run("xdotool search --name '^" + title + "$'");
+    std::string id;
+    Poll([&] {
+        id = Run("xdotool search --name '^" + title + "$'");
         const auto end = id.find('\n');
         if (end != std::string::npos)
             id.resize(end);
-        if (!id.empty())
-            return id;
-        Sleep(100);
-    }
-    return "";
+        return !id.empty();
+    }, timeoutMs, 100);
+    return id;
 }
 
 bool XvfbDisplay::Screenshot(const std::string& pngPath) const {
@@ -174,24 +173,17 @@ bool XvfbDisplay::Screenshot(const std::string& pngPath) const {
 }
 
 int XvfbDisplay::WaitForExit(pid_t pid, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        Sleep(20);
-    }
-    return -1;
+    int status = 0;
+    if (!Poll([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs, 20))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void XvfbDisplay::Sleep(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool XvfbDisplay::Poll(const std::function<bool()>& check, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += PollMs) {
+bool XvfbDisplay::Poll(const std::function<bool()>& check, int timeoutMs, int intervalMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += intervalMs) {
         if (check())
             return true;
-        Sleep(PollMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
     }
     return false;
 }
