@@ -38,6 +38,9 @@ void WebMainLoop::Start(BaseEngine& engine, std::function<void()> over) {
     // 0 frames per second: at the browser's display rate (requestAnimationFrame); no simulated
     // infinite loop, so the caller returns and its objects live on where it keeps them.
     emscripten_set_main_loop(Frame, 0, 0);
+    EM_ASM({
+        if (Module['onGameStarted']) Module['onGameStarted']();
+    });
 }
 
 long WebMainLoop::Passes() {
@@ -54,10 +57,15 @@ void WebMainLoop::Frame() {
         if (!goesOn) {
             WebScreen::ShowIfChanged();
             emscripten_cancel_main_loop();
+            const int status = running->exitCode;
             running = nullptr;
             std::function<void()> over = std::move(whenOver);
             if (over)
                 over();
+            // The page says the game is over and offers it again (WebPage.js).
+            EM_ASM({
+                if (Module['onGameEnded']) Module['onGameEnded']($0);
+            }, status);
             return;
         }
     }
