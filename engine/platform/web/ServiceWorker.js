@@ -4,9 +4,9 @@
 // The build writes the version and the file list in place of the two markers below
 // (tools/web/finish-page.py); every address is relative to the worker's own folder, so the page
 // works from any static host under any path. A new version (a changed sw.js, which the browser
-// looks for at every visit) is downloaded whole beside the old one and waits; the page hands it
-// the control at its next start, before it downloads anything, and then the old version's cache
-// goes.
+// looks for at every visit) is downloaded whole beside the old one, then takes over at once and
+// the old version's cache goes: a page already running has all its files (its loader downloads
+// them at its start), and the next start is the new version's.
 'use strict';
 
 var version = /*TRUNDLE_VERSION*/'unbuilt'/*TRUNDLE_VERSION*/;
@@ -19,6 +19,8 @@ self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(cacheName).then(function(cache) {
     // From the server, not from the browser's HTTP cache, so that the version is whole.
     return cache.addAll(files.map(function(file) { return new Request(file, { cache: 'no-cache' }); }));
+  }).then(function() {
+    return self.skipWaiting();
   }));
 });
 
@@ -28,10 +30,6 @@ self.addEventListener('activate', function(event) {
       return name.indexOf(prefix) === 0 && name !== cacheName;
     }).map(function(name) { return caches.delete(name); }));
   }));
-});
-
-self.addEventListener('message', function(event) {
-  if (event.data === 'take over') self.skipWaiting();
 });
 
 // The page's files from the cache, whatever the address's query (its command line); anything

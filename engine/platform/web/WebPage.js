@@ -4,7 +4,7 @@
 (function() {
   var home = '/home/web_user';
   var params = new URLSearchParams(window.location.search);
-  var page = window.trundlePage || { note: function() {}, showGame: function() {}, end: function() {} };
+  var page = window.trundlePage || { note: function() {}, showGame: function() {}, end: function() {}, isEnded: function() { return false; } };
 
   // The words of the address's `args` parameter are the game's command line
   // (index.html?args=--replay+replays/short.replay).
@@ -17,7 +17,7 @@
   var errors = [];
   var keep = function(lines, line) {
     lines.push(line);
-    if (lines.length > 12) lines.shift();
+    if (lines.length > 200) lines.splice(100, 1);  // the first hundred lines and the last ones
   };
   Module['print'] = function(line) { console.log(line); keep(printed, line); };
   Module['printErr'] = function(line) { console.error(line); keep(errors, line); };
@@ -127,14 +127,21 @@
   };
 
   // Sound starts with the player's first key or click (the browser's rule): the page says so
-  // under the frame until it has.
+  // under the frame while the browser holds the sound back, and wakes it at every key or click
+  // until it runs.
   function watchSound() {
     var context = typeof SDL !== 'undefined' ? SDL.audioContext : null;
-    if (!context || context.state === 'running') return;
-    page.note('sound', 'Sound starts with the first key or click.');
-    context.addEventListener('statechange', function() {
-      if (context.state === 'running') page.note('sound', '');
-    });
+    if (!context) return;
+    var say = function() {
+      page.note('sound', context.state === 'running' || page.isEnded() ? '' : 'Sound starts with the first key or click.');
+    };
+    var wake = function() {
+      if (context.state === 'suspended') context.resume().catch(function() {});
+    };
+    context.addEventListener('statechange', say);
+    document.addEventListener('keydown', wake, true);
+    document.addEventListener('pointerdown', wake, true);
+    say();
   }
 
   // How the game ended, said on the page in the frame's place (any key brings the menu back).
@@ -154,7 +161,7 @@
     var status = typeof EXITSTATUS === 'number' ? EXITSTATUS : 0;
     Module['exitStatus'] = status;
     var replay = words.some(function(word) { return word.indexOf('--replay') === 0; });
-    if (status !== 0) page.end('The game could not start.', lastLines(errors), true);
+    if (status !== 0) page.end('The game could not start.', errors.slice(0, 4), true);
     else if (replay) page.end('The replay has ended.', printed.filter(function(line) { return /^(score|level) /.test(line); }), true);
     else page.end('Done.', lastLines(printed), true);
   });
