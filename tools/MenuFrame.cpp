@@ -7,6 +7,7 @@
 // options screen). The screen is written to OUT.ppm (binary PPM, 8 bits a channel) and its
 // frame checksum printed on standard output.
 #include "engine/video/FrameChecksum.h"
+#include "game/GameFrame.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/WorkFolder.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char* argv[]) {
     MyProjectMain game;
     game.UsePads(false);
     game.SetTickSource([] { return 0; });
-    if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
+    if (GameFrame::Open(game) != 0)
         return 3;
     game.RunPass();
     for (const char* key = argc == 3 ? argv[2] : ""; *key != '\0'; ++key) {
