@@ -158,3 +158,30 @@ export async function elementsOverTheFrame(page) {
     return over;
   });
 }
+
+// Plays a game lost at once (left held until the hero falls) and enters its score with h, the
+// way a player saves one; returns once the page's score file exists, or after `limitMs`.
+export async function playAndSave(page, limitMs = 60000) {
+  await page.keyboard.press('Enter');
+  await sleep(300);
+  await page.keyboard.down('ArrowLeft');
+  const start = Date.now();
+  let saved = false;
+  while (!saved && Date.now() - start < limitMs) {
+    await sleep(500);
+    await page.keyboard.press('h');
+    saved = await page.evaluate((path) => FS.analyzePath(path).exists, scoreFile);
+  }
+  await page.keyboard.up('ArrowLeft');
+  return saved;
+}
+
+export const settingsFile = '/home/web_user/.config/trundlebeak/settings';
+
+// A file of the page's file system as text, or null when it is not there.
+export async function fileText(page, path) {
+  return page.evaluate((where) => {
+    const found = FS.analyzePath(where);
+    return found.exists ? FS.readFile(where, { encoding: 'utf8' }) : null;
+  }, path);
+}
