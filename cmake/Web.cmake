@@ -43,6 +43,7 @@ add_custom_command(OUTPUT "${TRUNDLE_WEB_DATA}/stamp"
   COMMAND "${PROJECT_SOURCE_DIR}/tools/web/make-page-data.sh" "${PROJECT_SOURCE_DIR}" "${TRUNDLE_HOST_TOOLS}"
           "${TRUNDLE_FONT_SIZES}" "${TRUNDLE_WEB_DATA}"
   DEPENDS ${TRUNDLE_ASSETS} ${TRUNDLE_PAGE_REPLAYS} "${PROJECT_SOURCE_DIR}/tools/web/WebAssets.cpp"
+          "${PROJECT_SOURCE_DIR}/engine/platform/web/GlyphSheet.cpp" "${PROJECT_SOURCE_DIR}/engine/platform/web/GlyphSheet.h"
           "${PROJECT_SOURCE_DIR}/tools/web/make-page-data.sh" "${TRUNDLE_FONT_SIZES}" trundle_font_sizes
   COMMENT "Making the page's data with the desktop's SDL")
 add_custom_target(trundle_page_data DEPENDS "${TRUNDLE_WEB_DATA}/stamp")

@@ -18,8 +18,12 @@ echo "make-page-data: glyph sheets at ${font_sizes[*]} points"
 
 mkdir -p "$tools"
 # The tool runs on the build machine, with its own compiler and SDL (not Emscripten's).
-if [ ! -x "$tools/web_assets" ] || [ "$source_dir/tools/web/WebAssets.cpp" -nt "$tools/web_assets" ] ||
-   [ "$source_dir/engine/platform/web/GlyphSheet.cpp" -nt "$tools/web_assets" ]; then
+# Built again whenever one of its sources is newer, the sheet's header included (its format).
+stale=false
+for part in tools/web/WebAssets.cpp engine/platform/web/GlyphSheet.cpp engine/platform/web/GlyphSheet.h; do
+    if [ "$source_dir/$part" -nt "$tools/web_assets" ]; then stale=true; fi
+done
+if [ ! -x "$tools/web_assets" ] || $stale; then
     env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u LDFLAGS g++ -std=c++17 -O2 -Wall -Wextra -I"$source_dir" \
         -o "$tools/web_assets" "$source_dir/tools/web/WebAssets.cpp" "$source_dir/engine/platform/web/GlyphSheet.cpp" \
         $(pkg-config --cflags --libs sdl SDL_image SDL_ttf libpng)

@@ -401,6 +401,10 @@
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function() {
+    // The emulation numbers its streams from 0, which C++ reads as no stream (SDL_RWFromConstMem
+    // failed), and gives 0 again once every stream is closed: the number is taken here, for
+    // good, so that every stream gets one above it.
+    if (!SDL.rwops[0]) SDL.rwops[0] = { reserved: true };
     // The browser lists empty pad slots as null, which SDL's emulation counts as pads.
     var listPads = SDL.getGamepads;
     SDL.getGamepads = function() {
