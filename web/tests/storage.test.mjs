@@ -74,9 +74,10 @@ test('?args=--fullscreen, which the browser refuses without a key, is not rememb
   assert.ok(!lines.some((line) => /page error/.test(line)), lines.join(' | '));
 });
 
-// Whether `path` is kept in the browser's storage: read by a new page of the same browser context.
-async function keptInStorage(context, path) {
-  const { page } = await openPage(pageUrl, context);
+// What the browser's storage keeps at `path`: read by the page started again (a new document of
+// the same browser context, which reads the storage in), then closed.
+async function keptInStorage(page, path) {
+  await page.goto(pageUrl);
   await waitInPage(page, () => typeof Module !== 'undefined' && Module.calledRun === true, 30000, 'the page');
   const text = await fileText(page, path);
   await page.close();
@@ -101,7 +102,8 @@ test('two tabs saving at the same moment keep both scores', async () => {
     await waitInPage(page, (path) => /alpha/.test(FS.readFile(path, { encoding: 'utf8' })) &&
                      /beta/.test(FS.readFile(path, { encoding: 'utf8' })), 10000, 'both scores in each tab', scoreFile);
   }
-  assert.equal(await keptInStorage(context, scoreFile), 'beta\n70\nalpha\n50\n');
+  await tabs[1].page.close();
+  assert.equal(await keptInStorage(tabs[0].page, scoreFile), 'beta\n70\nalpha\n50\n');
   await context.close();
 });
 
@@ -135,8 +137,8 @@ test('a full storage quota is told on the page and in the game, retried, and the
                    'the note to go', 'did not keep');
   console.log(`figure: failed writes before the quota was lifted: ${await page.evaluate(() => Module.storageFailures)}`);
   assert.ok(lines.some((line) => /did not keep the game's files/.test(line)), lines.join(' | '));
-  await page.close();
-  assert.equal(await keptInStorage(context, scoreFile), 'gamma\n30\n');
+  await client.detach();
+  assert.equal(await keptInStorage(page, scoreFile), 'gamma\n30\n');
   await context.close();
 });
 
@@ -154,8 +156,8 @@ test('storage cleared while the page is open is told, and the files are written 
   await waitInPage(page, (text) => document.getElementById('notes').textContent.includes(text), 20000,
                    'the clearing to be told', 'was cleared while the game was open');
   await waitInPage(page, () => (Module.savedFiles || 0) > 1, 20000, 'the files written again');
-  await page.close();
-  assert.equal(await keptInStorage(context, scoreFile), 'delta\n40\n');
+  await client.detach();
+  assert.equal(await keptInStorage(page, scoreFile), 'delta\n40\n');
   await context.close();
 });
 
@@ -181,7 +183,6 @@ test('a reload during a write loses nothing: the next start finishes it', async 
   assert.equal(await fileText(page, scoreFile), 'epsilon\n60\n');
   assert.ok(await page.evaluate(() => Module.journalsFinished >= 1));
   await waitInPage(page, () => (Module.savedFiles || 0) > 0, 10000, 'the write finished');
-  await page.close();
-  assert.equal(await keptInStorage(context, scoreFile), 'epsilon\n60\n');
+  assert.equal(await keptInStorage(page, scoreFile), 'epsilon\n60\n');
   await context.close();
 });
