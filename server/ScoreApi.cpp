@@ -11,9 +11,24 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// Only ASCII, and any byte that is not UTF-8 replaced rather than refused.
+// Only ASCII, any byte that is not UTF-8 replaced rather than refused, and the characters of
+// HTML's markup escaped too (they can stand only inside strings), so that an answer shown as a
+// page by mistake holds no markup of the sender's.
 std::string Written(const json& value) {
-    return value.dump(-1, ' ', true, json::error_handler_t::replace);
+    const std::string text = value.dump(-1, ' ', true, json::error_handler_t::replace);
+    std::string written;
+    written.reserve(text.size());
+    for (char c : text) {
+        if (c == '<')
+            written += "\\u003c";
+        else if (c == '>')
+            written += "\\u003e";
+        else if (c == '&')
+            written += "\\u0026";
+        else
+            written += c;
+    }
+    return written;
 }
 
 json EntryObject(const ScoreStore::Entry& entry) {
