@@ -76,6 +76,9 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xd
 # What the web page's build (Emscripten, and libpng for its build-time tool) and its tests in a
 # real browser (Chromium, driven from node) need.
 WEB_PACKAGES=(emscripten libpng-dev chromium nodejs)
+# What the score server needs to build (HTTP, SQLite, PostgreSQL's client, JSON, SHA-256), and its
+# tests' throw-away PostgreSQL cluster (pg_virtualenv, of postgresql-common).
+SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev nlohmann-json3-dev postgresql postgresql-common)
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     install_missing_packages "$@"

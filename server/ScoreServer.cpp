@@ -1,6 +1,8 @@
 // The HTTP routes of the score server, each handing its request to the API in a line or two.
 #include "server/ScoreServer.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 
 ScoreServer::ScoreServer(Settings serverSettings) : settings(std::move(serverSettings)) {
@@ -100,9 +102,20 @@ void ScoreServer::Send(const httplib::Request& request, httplib::Response& respo
 }
 
 int ScoreServer::Bind(const std::string& host, int port) {
-    if (port == 0)
-        return http.bind_to_any_port(host);
-    return http.bind_to_port(host, port) ? port : -1;
+    // The HTTP library listens with a backlog of 5 connections: a burst of clients overflows it
+    // and some of them are answered late or lose their connection. The socket it makes is
+    // caught here and listened on again with the system's largest backlog. Only SO_REUSEADDR is
+    // set (never SO_REUSEPORT, which would let a second server share the port).
+    int listening = -1;
+    http.set_socket_options([&listening](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
+    });
+    const int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);
+    if (bound >= 0 && listening >= 0)
+        ::listen(listening, SOMAXCONN);
+    return bound;
 }
 
 bool ScoreServer::Run(ScoreApi& scoreApi) {

@@ -25,11 +25,12 @@ protected:
         database = std::make_unique<TestDatabase>(GetParam(), folder.Path());
     }
 
-    // POSTs `body` as a replay; the status, and the JSON answer (null when it is not JSON).
+    // POSTs `body` as a replay; the status, and the JSON answer (null when it is not JSON). With
+    // no answer: -1, and {"error": why} as the client saw it.
     static std::pair<int, json> Submit(httplib::Client& client, const std::string& body) {
         const httplib::Result result = client.Post("/api/v1/scores", body, "text/plain");
         if (!result)
-            return {-1, json()};
+            return {-1, json{{"error", "no answer: " + httplib::to_string(result.error())}}};
         return {result->status, json::parse(result->body, nullptr, false)};
     }
 
@@ -155,6 +156,7 @@ TEST_P(ScoreServerTest, TakesTwoHundredSubmissionsFromTwentyClientsAtOnceLosingN
         int status;
         long long id;
         int score;
+        std::string error;
     };
     std::mutex lock;
     std::vector<Answer> answers;
@@ -165,9 +167,10 @@ TEST_P(ScoreServerTest, TakesTwoHundredSubmissionsFromTwentyClientsAtOnceLosingN
             for (size_t k = 0; k < 10; ++k) {
                 const size_t game = (c + k) % games.size();
                 const auto [status, answer] = Submit(*client, games[game]);
+                const json entry = answer.is_object() ? answer.value("entry", json::object()) : json::object();
                 std::lock_guard<std::mutex> held(lock);
-                answers.push_back({game, status, answer.value("entry", json::object()).value("id", -1LL),
-                                   answer.value("entry", json::object()).value("score", -1)});
+                answers.push_back({game, status, entry.value("id", -1LL), entry.value("score", -1),
+                                   answer.is_object() ? answer.value("error", std::string()) : std::string()});
             }
         });
     }
@@ -177,7 +180,8 @@ TEST_P(ScoreServerTest, TakesTwoHundredSubmissionsFromTwentyClientsAtOnceLosingN
     std::map<size_t, std::set<long long>> idsOfGame;
     std::map<size_t, int> created;
     for (const Answer& answer : answers) {
-        EXPECT_TRUE(answer.status == 201 || answer.status == 200) << "game " << answer.game << ": " << answer.status;
+        EXPECT_TRUE(answer.status == 201 || answer.status == 200)
+            << "game " << answer.game << ": " << answer.status << " " << answer.error;
         idsOfGame[answer.game].insert(answer.id);
         created[answer.game] += answer.status == 201 ? 1 : 0;
     }
@@ -207,7 +211,7 @@ TEST_P(ScoreServerTest, KeepsEveryAcknowledgedEntryWhenKilledDuringSubmissions) 
             auto client = server.Client();
             for (size_t game = c; game < games.size(); game += 4) {
                 const auto [status, answer] = Submit(*client, games[game]);
-                if (status == 201 || status == 200) {
+                if ((status == 201 || status == 200) && answer.is_object()) {
                     std::lock_guard<std::mutex> held(lock);
                     kept[answer["entry"]["id"].get<long long>()] = answer["entry"]["score"].get<int>();
                     acknowledged.notify_all();
@@ -230,7 +234,8 @@ TEST_P(ScoreServerTest, KeepsEveryAcknowledgedEntryWhenKilledDuringSubmissions) 
     ASSERT_TRUE(restarted.Start(folder.Path(), database->Url()));
     auto client = restarted.Client();
     std::map<long long, int> listed;
-    for (const json& entry : Table(*client, 1000)["scores"])
+    const json table = Table(*client, 1000);
+    for (const json& entry : table["scores"])
         listed[entry["id"].get<long long>()] = entry["score"].get<int>();
     for (const auto& [id, score] : kept) {
         ASSERT_EQ(listed.count(id), 1u) << "entry " << id << " was acknowledged and is lost; "
