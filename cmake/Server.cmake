@@ -25,8 +25,6 @@ target_compile_definitions(trundle_server PRIVATE TRUNDLE_VERSION="${PROJECT_VER
 
 add_executable(trundlebeak-server server/main.cpp)
 target_link_libraries(trundlebeak-server PRIVATE trundle_server trundle_warnings)
-# It finds the game's data folder as the game does (the source tree's marker beside it).
-add_dependencies(trundlebeak-server trundlebeak)
 
 if(TRUNDLE_TESTS AND EXISTS "${PROJECT_SOURCE_DIR}/tests/server")
   # The server's cases are a program of their own, which links the server's libraries; the
@@ -53,4 +51,15 @@ endif()
 
 if(TARGET server_request_fuzzer)
   target_link_libraries(server_request_fuzzer PRIVATE trundle_server)
+endif()
+
+# The server's benchmarks (bench/server/): a program of their own, as they link the server layer.
+if(TRUNDLE_BENCH)
+  add_executable(trundle_server_bench bench/server/ServerBench.cpp)
+  target_compile_definitions(trundle_server_bench PRIVATE
+    TRUNDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TRUNDLE_SERVER_PROGRAM="$<TARGET_FILE:trundlebeak-server>")
+  target_link_libraries(trundle_server_bench PRIVATE trundle_server trundle_testsupport trundle_test_warnings
+    benchmark::benchmark)
+  add_dependencies(trundle_server_bench trundlebeak-server)
 endif()

@@ -6,8 +6,8 @@
 
 #include <string>
 
-// A pure function of the replay's bytes (and the game's data folder, which holds nothing that
-// changes play): the bytes pass SubmissionCheck, then the game is played from the recorded seed
+// A pure function of the replay's bytes (the game's data folder holds nothing that changes play:
+// the server gives one without pictures, sounds or font): the bytes pass SubmissionCheck, then the game is played from the recorded seed
 // with the recorded keys, without drawing, on SDL's dummy drivers, and accepted only when it is
 // lost in exactly the recorded step with exactly the recorded score and level.
 //

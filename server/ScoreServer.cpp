@@ -1,6 +1,8 @@
 // The HTTP routes of the score server, each handing its request to the API in a line or two.
 #include "server/ScoreServer.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@ ScoreServer::ScoreServer(Settings serverSettings) : settings(std::move(serverSet
     http.set_payload_max_length(settings.maxBodyBytes);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
+    http.set_keep_alive_max_count(100);
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
 }
 
@@ -105,11 +108,14 @@ int ScoreServer::Bind(const std::string& host, int port) {
     // The HTTP library listens with a backlog of 5 connections: a burst of clients overflows it
     // and some of them are answered late or lose their connection. The socket it makes is
     // caught here and listened on again with the system's largest backlog. Only SO_REUSEADDR is
-    // set (never SO_REUSEPORT, which would let a second server share the port).
+    // set (never SO_REUSEPORT, which would let a second server share the port), and TCP_NODELAY,
+    // which the connections it accepts inherit: the library writes an answer's head and body
+    // apart, and without it the body waits for the client's delayed acknowledgement (40 ms).
     int listening = -1;
     http.set_socket_options([&listening](socket_t socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         listening = socket;
     });
     const int bound = port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, port) ? port : -1);

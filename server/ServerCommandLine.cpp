@@ -1,7 +1,7 @@
 // The score server's options table, its usage text, and the reading of numbers and addresses.
 #include "server/ServerCommandLine.h"
 
-#include "game/GameFiles.h"
+#include "game/Replay.h"
 
 #include <optional>
 #include <ostream>
@@ -84,7 +84,6 @@ ServerCommandLine::ServerCommandLine() {
                  "let pages from ORIGIN (https://host) call the API; * for any;\n"
                  "default: the server's own origin only",
                  text(origin)});
-    options.Add({"--data-dir", "DIR", "the game's data folder (default: as the game finds it)", text(dataDirOption)});
     options.Add({"--user", "NAME", "started as root: bind, then run as the user NAME", text(user)});
     options.Add({"--allow-root", "", "run as root (a container's or a test's throw-away root only)",
                  [this](const std::string&) {
@@ -141,16 +140,5 @@ bool ServerCommandLine::Read(int argc, const char* const argv[], std::ostream& o
     }
     if (!user.empty() && allowRoot)
         return Refuse(err, "options '--user' and '--allow-root' ask for different users: give one");
-    std::string message;
-    std::optional<DataFolder> found = DataFolder::Find(GameFiles::Names(), dataDirOption, "",
-                                                       DataFolder::Surroundings::OfThisProcess(GameFiles::SourceMarker),
-                                                       message);
-    if (!message.empty())
-        err << ProgramName << ": " << message << "\n";
-    if (!found) {
-        exitStatus = UsageError;
-        return false;
-    }
-    dataFolder = std::move(*found);
     return true;
 }

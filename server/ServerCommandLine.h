@@ -1,7 +1,6 @@
 // The score server's command line: its options, the usage text, and what they set.
 #pragma once
 
-#include "engine/files/DataFolder.h"
 #include "engine/platform/OptionParser.h"
 #include "server/SubmissionLimits.h"
 
@@ -18,7 +17,7 @@ public:
     ServerCommandLine(const ServerCommandLine&) = delete;
     ServerCommandLine& operator=(const ServerCommandLine&) = delete;
 
-    // Reads the arguments after argv[0] and finds the game's data folder. True when the server
+    // Reads the arguments after argv[0]. True when the server
     // (or a verification) is to run; false when the program is to end with GetExitStatus(): 0
     // after --help or --version (printed on `out`), 2 for a command line it cannot follow (why,
     // and the usage, on `err`).
@@ -34,8 +33,6 @@ public:
     bool GetAllowRoot() const { return allowRoot; }
     bool IsVerifying() const { return verifying; }
     const SubmissionLimits& GetLimits() const { return limits; }
-    const DataFolder& GetDataFolder() const { return dataFolder; }
-    const std::string& GetDataDirOption() const { return dataDirOption; }
 
     std::string Usage() const;
     static std::string Version();
@@ -53,10 +50,8 @@ private:
     std::string page;
     std::string origin;
     std::string user;
-    std::string dataDirOption;
     bool allowRoot = false;
     bool verifying = false;
     SubmissionLimits limits;
     int exitStatus = 0;
-    DataFolder dataFolder;
 };

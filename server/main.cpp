@@ -33,23 +33,26 @@ int VerifyStandardInput(const ServerCommandLine& commandLine) {
             return 0;
         }
     }
+    // No pictures, sounds or font: play does not depend on them, and loading them would take
+    // most of a verification's time. The folder they would be looked for in (assets/ below the
+    // working folder) is made one that holds none.
+    if (chdir("/") != 0)
+        return 1;
     ReplayVerifier::Verdict verdict;
     {
         // What the game prints while it plays goes to standard error: standard output holds the verdict.
         OutputToErrors messages;
-        verdict = ReplayVerifier::Verify(bytes, commandLine.GetLimits(), commandLine.GetDataFolder());
+        verdict = ReplayVerifier::Verify(bytes, commandLine.GetLimits(), DataFolder());
     }
     std::cout << verdict.Line() << "\n" << std::flush;
     return 0;
 }
 
-// The command that starts a verifying child: this program, its data folder and its limits.
+// The command that starts a verifying child: this program and its limits.
 std::vector<std::string> VerifyCommand(const ServerCommandLine& commandLine) {
     const SubmissionLimits& limits = commandLine.GetLimits();
     std::vector<std::string> command = {"/proc/self/exe", ServerCommandLine::VerifyOption,
                                         "--longest-game=" + std::to_string(limits.maxGameMs / 60000)};
-    if (!commandLine.GetDataDirOption().empty())
-        command.push_back("--data-dir=" + commandLine.GetDataDirOption());
     return command;
 }
 
