@@ -9,7 +9,6 @@
 #include "scores/ReplayShelf.h"
 #include "scores/ScoreEntry.h"
 
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -87,6 +86,10 @@ bool GameOverScreen::Step() {
     return true;
 }
 
+bool GameOverScreen::TakesEveryKey() const {
+    return nameBox != nullptr && nameBox->IsEditing();
+}
+
 void GameOverScreen::OnKey(int key) {
     if (picker.IsActive() && picker.OnKey(key)) {
         game.redrawPending = true;
@@ -116,9 +119,6 @@ void GameOverScreen::OnKey(int key) {
         break;
     case Key::M:
         Go(GameState::Menu);
-        break;
-    case Key::S:
-        ToggleSound();
         break;
     default:
         break;

@@ -7,7 +7,6 @@
 #include "scores/LeaderBoard.h"
 #include "scores/ScoreEntry.h"
 
-#include <SDL.h>
 
 #include <array>
 #include <cstdio>
@@ -57,9 +56,6 @@ void HighScoresScreen::OnKey(int key) {
         break;
     case Key::Q:
         game.exitCode = 0;
-        break;
-    case Key::S:
-        ToggleSound();
         break;
     default:
         break;
