@@ -2,6 +2,7 @@
 #include "server/ReplayVerifier.h"
 
 #include "engine/platform/HeadlessDrivers.h"
+#include "game/GameFrame.h"
 #include "game/MyProjectMain.h"
 #include "server/SubmissionCheck.h"
 
@@ -50,7 +51,7 @@ ReplayVerifier::Verdict ReplayVerifier::Verify(const std::string& bytes, const S
         game.SetDataFolder(dataFolder);
         game.SetTickSource([&ticks] { return ticks += Replay::StepMs; });
         game.UsePads(false);
-        if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
+        if (GameFrame::Open(game) != 0) {
             verdict.reason = "the server could not start the game to play it";
             return verdict;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/platform/HeadlessDrivers.h"
+#include "game/GameFrame.h"
 #include "game/MyProjectMain.h"
 #include "game/Replay.h"
 #include "tests/support/ChildProcess.h"
@@ -61,7 +62,7 @@ inline std::optional<std::string> GameForSeed(unsigned seed) {
         MyProjectMain game;
         game.SetTickSource([&ticks] { return ticks += Replay::StepMs; });
         game.UsePads(false);
-        if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
+        if (GameFrame::Open(game) != 0)
             return std::nullopt;
         game.WatchReplay(replay, ReplayPlayer::AtEnd::Quit, -1, replay.endClock + Replay::StepMs);
         game.Run();
