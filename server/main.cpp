@@ -108,6 +108,10 @@ int main(int argc, char* argv[]) {
     }
     const std::string database =
         commandLine.GetDatabase().empty() ? StoreOpener::DefaultDatabase() : commandLine.GetDatabase();
+    if (database.empty()) {
+        std::cerr << said << "no home folder for the default database: give --database sqlite:PATH\n";
+        return 1;
+    }
     std::unique_ptr<ScoreStore> store;
     try {
         store = StoreOpener::Open(database);
