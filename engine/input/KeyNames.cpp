@@ -135,7 +135,14 @@ int KeyNames::Find(const std::string& name) {
     for (const Named& named : Names)
         if (wanted == named.name)
             return named.key;
-    return -1;
+    // A key without a name is written "key N" (Of): read back as key N, but only as Of writes
+    // it, so that a named key keeps its one name.
+    const std::string prefix = "key ";
+    const std::string digits = wanted.compare(0, prefix.size(), prefix) == 0 ? wanted.substr(prefix.size()) : "";
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const int key = std::stoi(digits);
+    return key > 0 && Of(key) == wanted ? key : -1;
 }
 
 std::string KeyNames::Of(int key) {

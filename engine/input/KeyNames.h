@@ -6,9 +6,11 @@
 
 class KeyNames {
 public:
-    // The key symbol of a name, in any case; -1 for a name no key has.
+    // The key symbol of a name, in any case, "key N" included for a key N without a name (as
+    // Of writes it); -1 for a name no key has.
     static int Find(const std::string& name);
-    // The name of a key symbol, or "key N" for a key without one.
+    // The name of a key symbol, or "key N" for a key without one: Find reads back every name
+    // Of gives.
     static std::string Of(int key);
     // Every name, each once.
     static std::vector<std::string> All();
