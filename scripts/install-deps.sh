@@ -79,6 +79,9 @@ WEB_PACKAGES=(emscripten libpng-dev nodejs librsvg2-bin python3)
 # What the page's tests in a real browser add: Chromium, driven from node by the test's driver
 # (puppeteer-core, which npm installs).
 WEB_TEST_PACKAGES=(chromium)
+# What the score server needs to build (HTTP, SQLite, PostgreSQL's client, JSON, SHA-256), and its
+# tests' throw-away PostgreSQL cluster (pg_virtualenv, of postgresql-common).
+SERVER_PACKAGES=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev libssl-dev nlohmann-json3-dev postgresql postgresql-common)
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     install_missing_packages "$@"
