@@ -119,3 +119,48 @@ set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/DebianLayout.cmak
 set(CPACK_TRUNDLE_BINDIR "${CMAKE_INSTALL_BINDIR}")
 set(CPACK_TRUNDLE_STRIP "${CMAKE_STRIP}")
 include(CPack)
+
+# The score server is a package of its own, trundlebeak-server: a player's machine needs none of
+# its libraries (HTTP, TLS, SQLite, PostgreSQL's client) and a server's machine none of the game's
+# pictures, sounds or menu entry (it plays games without them). Its files are the install
+# component "server", left out of a plain `cmake --install` and of the game's package; the
+# target server_package makes its .deb with a CPack configuration of its own:
+#   cmake --build build --target server_package     (build/trundlebeak-server_<version>_<arch>.deb)
+#   cmake --install build --component server        (bin/trundlebeak-server, its documentation)
+if(TARGET trundlebeak-server)
+  install(TARGETS trundlebeak-server RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+    COMPONENT server EXCLUDE_FROM_ALL)
+  install(FILES docs/SERVER.md dist/copyright DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/trundlebeak-server"
+    COMPONENT server EXCLUDE_FROM_ALL)
+  set(server_config "${CMAKE_CURRENT_BINARY_DIR}/CPackServerConfig.cmake")
+  file(CONFIGURE OUTPUT "${server_config}" @ONLY CONTENT [[
+# CPack's configuration of the score server's Debian package (made by cmake/Install.cmake).
+set(CPACK_GENERATOR "DEB")
+set(CPACK_INSTALL_CMAKE_PROJECTS "@CMAKE_CURRENT_BINARY_DIR@;@PROJECT_NAME@;server;/")
+set(CPACK_CMAKE_GENERATOR "@CMAKE_GENERATOR@")
+set(CPACK_PACKAGE_NAME "trundlebeak-server")
+set(CPACK_PACKAGE_VERSION "@PROJECT_VERSION@")
+set(CPACK_PACKAGE_VENDOR "@CPACK_PACKAGE_VENDOR@")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "shared score table for El Trundlebeak that replays every game")
+set(CPACK_PACKAGE_HOMEPAGE_URL "@TRUNDLE_HOMEPAGE_URL@")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_PACKAGE_FILE_NAME "trundlebeak-server")
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "@TRUNDLE_PACKAGE_MAINTAINER@")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DESCRIPTION "trundlebeak-server keeps a score table that friends, a class or a club
+share. Every game it is sent is played again with the game's own code, and
+only a game that ends exactly as its replay says is kept: no score can be
+typed in. It keeps the table in SQLite, or in PostgreSQL for a site whose
+server processes share one database, and serves the game's web page too.")
+set(CPACK_OUTPUT_FILE_PREFIX "@CMAKE_CURRENT_BINARY_DIR@")
+]])
+  add_custom_target(server_package
+    COMMAND "${CMAKE_CPACK_COMMAND}" --config "${server_config}"
+    DEPENDS trundlebeak-server
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    COMMENT "Making the score server's Debian package" VERBATIM)
+endif()

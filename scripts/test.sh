@@ -24,7 +24,7 @@ case "${1:-}" in
     *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
 esac
 source "$root/scripts/install-deps.sh"
-install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${SERVER_PACKAGES[@]}"
 
 # Stage times: each stage's wall-clock time as it ends, and all of them once the command ends,
 # however it ends.
@@ -191,6 +191,10 @@ if [ -x "$root/scripts/check_web.sh" ]; then
     "$root/scripts/check_web.sh"
 fi
 
+stage "Score server: its suite against PostgreSQL in a throw-away cluster"
+# Its SQLite cases ran in the suites above; the same cases on PostgreSQL run here (pg_virtualenv).
+"$root/scripts/check_server.sh" "$root/build"
+
 stage "Build and tests under AddressSanitizer and UndefinedBehaviorSanitizer (classic SDL 1.2; clang, with the fuzzers)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -247,7 +251,7 @@ fuzz() {
         -artifact_prefix="$root/build-asan/findings/$fuzzer-" "$fuzz_scratch/$fuzzer/corpus" \
         >"$fuzz_scratch/$fuzzer.log" 2>&1)
 }
-fuzzers=(high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer replay_file_fuzzer)
+fuzzers=(high_score_file_fuzzer high_score_draw_fuzzer whole_game_fuzzer replay_file_fuzzer server_request_fuzzer)
 for ((first = 0; first < ${#fuzzers[@]}; first += jobs)); do
     batch=("${fuzzers[@]:first:jobs}")
     echo "-- ${batch[*]} for $fuzz_seconds s"
