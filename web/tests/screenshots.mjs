@@ -1,8 +1,9 @@
-// Screenshots of the page as players see it, for docs/screenshots/: the loading screen, the menu,
+// Screenshots of the page as players see it, for docs/screenshots/page/ (kept apart from the
+// desktop's, which the package's metainfo lists): the loading screen, the menu,
 // the options and the ending screen on a 1366 x 768 desktop, and the loading screen and the menu
 // on a phone (390 x 844 at three device pixels a CSS pixel).
 //
-//   node web/tests/screenshots.mjs http://127.0.0.1:8000/index.html docs/screenshots
+//   node web/tests/screenshots.mjs http://127.0.0.1:8000/index.html docs/screenshots/page
 import { join } from 'node:path';
 import { launch, sleep, waitInPage, waitForFirstFrame } from './helpers.mjs';
 
@@ -27,20 +28,20 @@ try {
     await client.send('Network.emulateNetworkConditions', { offline: false, latency: 100, downloadThroughput: 200 * 1024, uploadThroughput: 100 * 1024 });
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await waitInPage(page, () => parseFloat(document.getElementById('progress').textContent) >= 0.6, 60000, 'the progress');
-    await page.screenshot({ path: join(out, name === 'desktop' ? 'page-loading.png' : 'page-loading-phone.png') });
+    await page.screenshot({ path: join(out, name === 'desktop' ? 'loading.png' : 'loading-phone.png') });
     await client.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await waitForFirstFrame(page, 60000);
     await sleep(500);
-    await page.screenshot({ path: join(out, `page-menu-${name}.png`) });
+    await page.screenshot({ path: join(out, `menu-${name}.png`) });
     if (name === 'desktop') {
       await page.keyboard.press('o');
       await sleep(500);
-      await page.screenshot({ path: join(out, 'page-options.png') });
+      await page.screenshot({ path: join(out, 'options.png') });
       await page.keyboard.press('Escape');
       await sleep(300);
       await page.keyboard.press('q');
       await waitInPage(page, () => !document.getElementById('ended').hidden, 10000, 'the ending screen');
-      await page.screenshot({ path: join(out, 'page-ended.png') });
+      await page.screenshot({ path: join(out, 'ended.png') });
     }
     await context.close();
   }
