@@ -127,7 +127,8 @@ check_tree() {
         # The newest release named first must be the version being installed.
         [ "$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)" = "$version" ] \
             || fail "$what: the metainfo's newest release is not $version"
-        # Each of the README's screenshots is named, and nothing else.
+        # Each of the desktop's screenshots (docs/screenshots/, the page's apart in page/) is named,
+        # and nothing else.
         diff <(find "$root/docs/screenshots" -maxdepth 1 -name '*.png' -printf '%f\n' | sort) \
              <(grep -o '/[^/<]*\.png</image>' "$metainfo" | sed 's|^/||; s|</image>$||' | sort) \
              >/dev/null \

@@ -91,7 +91,7 @@ TEST(PlayerChoices, TheLastLineOfASettingStillGivesItsValue) {
     }
 }
 
-// Whatever the game writes into the file, and every line a player may write as the README says,
+// Whatever the game writes into the file, and every line a player may write as docs/PLAYING.md says,
 // reads back without a word.
 TEST(PlayerChoices, AFileOfTheGamesOwnLinesSaysNothing) {
     WorkFolder folder;
