@@ -169,11 +169,18 @@ std::vector<std::string> PlayerChoices::TakeSettingsMistakes() {
 }
 
 void PlayerChoices::SetVolumes(int music, int effects) {
-    musicVolume = std::clamp(music, 0, SoundOutput::FullVolume);
-    effectsVolume = std::clamp(effects, 0, SoundOutput::FullVolume);
+    music = std::clamp(music, 0, SoundOutput::FullVolume);
+    effects = std::clamp(effects, 0, SoundOutput::FullVolume);
+    // Only the volume that changes is written: the other's line stays as the file holds it (the
+    // player may have edited it while the game runs).
+    bool changed = false;
+    if (music != musicVolume)
+        changed = settings->Set(GameSettings::MusicVolumeSetting, std::to_string(music)) || changed;
+    if (effects != effectsVolume)
+        changed = settings->Set(GameSettings::EffectsVolumeSetting, std::to_string(effects)) || changed;
+    musicVolume = music;
+    effectsVolume = effects;
     output->SetVolumes(musicVolume, effectsVolume);
-    const bool changed = settings->Set(GameSettings::MusicVolumeSetting, std::to_string(musicVolume)) &&
-                         settings->Set(GameSettings::EffectsVolumeSetting, std::to_string(effectsVolume));
     if (changed && settingsKept)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }

@@ -56,8 +56,8 @@ public:
     bool IsMuted() const { return muted; }
     // The mute choice when Start opened the window.
     bool MutedAtStart() const { return mutedAtStart; }
-    // The music's and the effects' volumes, 0 to SoundOutput::FullVolume: heard at once and
-    // written to the settings file.
+    // The music's and the effects' volumes, 0 to SoundOutput::FullVolume: heard at once, and
+    // each one that changed written to the settings file (the other's line is left as it is).
     void SetVolumes(int music, int effects);
     int GetMusicVolume() const { return musicVolume; }
     int GetEffectsVolume() const { return effectsVolume; }
