@@ -122,6 +122,15 @@ int PlayerChoices::ReadVolume(const char* key) {
     return *volume;
 }
 
+bool PlayerChoices::ReadSwitch(const char* key, bool fallback, const char* instead) {
+    const std::string value = settings->Get(key, fallback ? "on" : "off");
+    if (value == "on" || value == "off")
+        return value == "on";
+    Tell("Settings file " + settings->Path() + ": line " + std::to_string(settings->LineOf(key)) + ": " + key + "=" +
+         value + " is neither on nor off: " + instead);
+    return fallback;
+}
+
 std::vector<std::string> PlayerChoices::KnownSettings() {
     std::vector<std::string> names = {GameSettings::SoundSetting,          GameSettings::ScaleSetting,
                                       GameSettings::FullScreenSetting,     GameSettings::SharpFullScreenSetting,
@@ -150,13 +159,21 @@ void PlayerChoices::UseSettings(std::unique_ptr<Settings> file) {
     if (!settingsKept)
         return;
     settings->Load();
-    SetMuted(settings->Get(GameSettings::SoundSetting, "on") == "off");
+    for (const Settings::Damage& line : settings->DamagedLines())
+        Tell("Settings file " + settings->Path() + ": line " + std::to_string(line.number) +
+             " is not a setting (" + line.reason + "): it is passed over");
+    SetMuted(!ReadSwitch(GameSettings::SoundSetting, true, "sound stays on"));
     musicVolume = ReadVolume(GameSettings::MusicVolumeSetting);
     effectsVolume = ReadVolume(GameSettings::EffectsVolumeSetting);
     output->SetVolumes(musicVolume, effectsVolume);
-    const std::optional<double> scale = WindowScale::Read(settings->Get(GameSettings::ScaleSetting, "1"));
-    engine.SetFullScreenWholeFactors(settings->Get(GameSettings::SharpFullScreenSetting, "off") == "on");
-    engine.SetDisplay(scale.value_or(1.0), settings->Get(GameSettings::FullScreenSetting, "off") == "on");
+    const std::string scaleText = settings->Get(GameSettings::ScaleSetting, "1");
+    const std::optional<double> scale = WindowScale::Read(scaleText);
+    if (!scale)
+        Tell("Settings file " + settings->Path() + ": line " + std::to_string(settings->LineOf(GameSettings::ScaleSetting)) +
+             ": " + GameSettings::ScaleSetting + "=" + scaleText +
+             " is not a window scale from 1 to 4 (such as 2 or 1.5): using 1");
+    engine.SetFullScreenWholeFactors(ReadSwitch(GameSettings::SharpFullScreenSetting, false, "using off"));
+    engine.SetDisplay(scale.value_or(1.0), ReadSwitch(GameSettings::FullScreenSetting, false, "using off"));
     for (std::string& refusal : InputBindings::Apply(engine.Input(), padOrder, settings.get()))
         settingsMistakes.push_back(std::move(refusal));
     TellUnknownLines();

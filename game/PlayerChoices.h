@@ -81,6 +81,9 @@ private:
     // A volume from the settings file: 0 to 10 as plain digits; anything else is the full
     // volume, after a mistake naming its line.
     int ReadVolume(const char* key);
+    // An on/off setting from the settings file; anything else is `fallback`, after a mistake
+    // naming its line and ending with `instead` ("using off").
+    bool ReadSwitch(const char* key, bool fallback, const char* instead);
     // Tells each line whose name is no setting of this game.
     void TellUnknownLines();
 

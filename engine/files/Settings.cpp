@@ -64,6 +64,32 @@ bool Settings::ValidValue(const std::string& value) {
     return true;
 }
 
+std::string Settings::DamageOf(const std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return "it begins with a byte-order mark";
+    if (text.find('\0') != std::string::npos)
+        return "it holds a NUL byte";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F)
+            return "it holds a control character";
+    }
+    const std::string trimmed = Trim(text);
+    const size_t equals = trimmed.find('=');
+    if (equals == std::string::npos)
+        return "it has no =";
+    const std::string key = Trim(trimmed.substr(0, equals));
+    if (key.empty())
+        return "it has no name before =";
+    if (key.size() > MaxKeyLength)
+        return "its name is longer than " + std::to_string(MaxKeyLength) + " characters";
+    if (!ValidKey(key))
+        return "its name holds a character other than a-z, A-Z, 0-9, '.', '_' and '-'";
+    if (Trim(trimmed.substr(equals + 1)).size() > MaxValueLength)
+        return "its value is longer than " + std::to_string(MaxValueLength) + " bytes";
+    return "it is not a setting";
+}
+
 Settings::FileState Settings::ReadLines(const std::string& file, std::vector<Line>& lines,
                                         std::string& reason) {
     lines.clear();
@@ -110,9 +136,12 @@ Settings::FileState Settings::SplitLines(const SmallFileReader::Result& read, st
             if (equals != std::string::npos && ValidKey(key) && ValidValue(value)) {
                 line.key = key;
                 line.value = value;
-            } else if (state == FileState::Read) {
-                reason = "line " + std::to_string(lines.size() + 1) + " is not a setting";
-                state = FileState::Damaged;
+            } else {
+                line.damage = DamageOf(text);
+                if (state == FileState::Read) {
+                    reason = "line " + std::to_string(lines.size() + 1) + " is not a setting";
+                    state = FileState::Damaged;
+                }
             }
         }
         lines.push_back(std::move(line));
@@ -127,9 +156,12 @@ Settings::FileState Settings::Load() {
     values.clear();
     entries.clear();
     lineOfKey.clear();
+    damaged.clear();
     // A line that is not a setting is passed over; the others still count.
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
+        if (!line.damage.empty())
+            damaged.push_back({static_cast<int>(i) + 1, line.damage});
         if (line.key.empty())
             continue;
         values[line.key] = line.value;

@@ -75,6 +75,7 @@ public:
         int number = 0;
         std::string key;
         std::string value;
+        std::string damage;  // why the line is damaged; "" for a blank line, a comment or a setting
     };
     // Every key=value line Load read, in the file's order: a key may have several (the last
     // gives its value). Damaged lines, blank lines and comments are left out. Set and Save
@@ -87,12 +88,21 @@ public:
     // file's order; none when LineOf is 0.
     std::vector<Entry> EarlierLines(const std::string& key) const;
 
+    // A line Load passed over as damaged (not blank, a comment or a valid key=value), and why.
+    struct Damage {
+        int number = 0;
+        std::string reason;  // "it begins with a byte-order mark", "it holds a NUL byte", ...
+    };
+    // Every damaged line Load read, in the file's order.
+    const std::vector<Damage>& DamagedLines() const { return damaged; }
+
 private:
     // One line of the file as it was read.
     struct Line {
         std::string text;  // its bytes, without the line feed
         std::string key;   // a valid key=value line's key and value; "" for anything else
         std::string value;
+        std::string damage;  // why the line is damaged; "" for a blank line, a comment or a setting
     };
     // Reads the file at `file` line by line. Damaged when a line is not blank, a comment or a
     // valid key=value (`lines` still holds every line) or the file is larger than MaxFileSize
@@ -104,6 +114,8 @@ private:
     // One attempt of Save, with the lock had (or not) on `target`, the file the path leads to.
     // Raced: no file was there to lock, and one appeared before this one's was put in place.
     SaveOutcome SaveUnder(const FileLock& lock, const std::string& target);
+    // Why a line that is not blank, a comment or a valid key=value is none: its first fault.
+    static std::string DamageOf(const std::string& text);
     static bool ValidKey(const std::string& key);
     static bool ValidValue(const std::string& value);
     bool SaveFailed(const std::string& reason);
@@ -114,6 +126,7 @@ private:
     std::set<std::string> changed;              // keys Set since the last Save
     std::vector<Entry> entries;                 // see Lines
     std::map<std::string, int> lineOfKey;       // see LineOf
+    std::vector<Damage> damaged;                // see DamagedLines
     bool saveFailureReported = false;
     bool lockFailureReported = false;
     int lockWait = DefaultLockWait;

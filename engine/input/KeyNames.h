@@ -12,4 +12,9 @@ public:
     static std::string Of(int key);
     // Every name, each once.
     static std::vector<std::string> All();
+    // Whether the key has a name the settings file can keep (Find gives it back from Of).
+    static bool CanName(int key) { return key >= 0 && Find(Of(key)) == key; }
+    // The key as the player knows it, for a message: its name, or for a key without one the
+    // keyboard's word for it ("caps lock"), else "key N".
+    static std::string Describe(int key);
 };

@@ -1,0 +1,156 @@
+// Every mistake of the settings file told, damaged lines and ignored values included, each once a start; every one reachable in the options; a key the file cannot name refused there.
+#include "engine/files/Settings.h"
+#include "engine/input/GameKeys.h"
+#include "game/PlayerChoices.h"
+#include "game/screens/OptionsPanel.h"
+#include "../game/GameTestSupport.h"
+#include "../support/BareGameEngine.h"
+#include "../support/KeyEvents.h"
+#include "../support/SmallHelpers.h"
+#include "../support/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace settingsmistakes {
+
+// The choices a settings file holding `content` gives on an engine without a window.
+struct Chosen {
+    BareGameEngine engine;
+    SoundOutput output;
+    PlayerChoices choices{engine, output, [] {}};
+    std::vector<std::string> printed;  // what UseSettings wrote on standard error
+
+    Chosen(const WorkFolder& folder, const std::string& content) {
+        folder.WriteFile("settings", content);
+        testing::internal::CaptureStderr();
+        choices.UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+        printed = support::LinesOf(testing::internal::GetCapturedStderr());
+    }
+};
+
+bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& line : lines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace settingsmistakes
+
+using namespace settingsmistakes;
+
+// A damaged line and a value the game cannot take are each told by line, as a mistake the options
+// screen shows and on standard error.
+TEST(SettingsMistakes, DamagedLinesAndIgnoredValuesAreEachTold) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBFsound=on\n", "line 1 is not a setting (it begins with a byte-order mark)"},
+        {"a NUL", std::string("sound=on\nmusic-volume=4\0\n", 25), "line 2 is not a setting (it holds a NUL byte)"},
+        {"an over-long value", "key.left=" + std::string(300, 'x') + "\n",
+         "line 1 is not a setting (its value is longer than 256 bytes)"},
+        {"a scale below 1", "scale=0.99\n", "line 1: scale=0.99 is not a window scale from 1 to 4"},
+        {"a scale that is no number", "sound=on\nscale=nan\n", "line 2: scale=nan is not a window scale from 1 to 4"},
+        {"full screen yes", "fullscreen=yes\n", "line 1: fullscreen=yes is neither on nor off: using off"},
+        {"sound in capitals", "sound=OFF\n", "line 1: sound=OFF is neither on nor off: sound stays on"},
+    };
+    WorkFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chosen chosen(folder, c.content);
+        const std::vector<std::string> mistakes = chosen.choices.TakeSettingsMistakes();
+        EXPECT_TRUE(AnyHolds(mistakes, c.told)) << ::testing::PrintToString(mistakes);
+        EXPECT_TRUE(AnyHolds(chosen.printed, c.told)) << ::testing::PrintToString(chosen.printed);
+    }
+}
+
+// A file of many mistakes gives every one of them, and the key and button changes the player
+// makes later print none of them again.
+TEST(SettingsMistakes, EveryMistakeIsKeptAndRefusalsArePrintedOncePerStart) {
+    WorkFolder folder;
+    std::string content = "key.pause=h\npad.a=x\n";
+    for (int line = 0; line < 4300; ++line)
+        content += "musik-volume=" + std::to_string(line % 10) + "\n";
+    Chosen chosen(folder, content);
+    EXPECT_EQ(chosen.choices.TakeSettingsMistakes().size(), 4302u);
+    EXPECT_EQ(chosen.printed.size(), 4302u + 1);  // and the file's one line saying it was read with mistakes
+    testing::internal::CaptureStderr();
+    chosen.choices.ChooseSetting("key.left", "a");
+    chosen.choices.ChooseSetting("key.left", "keypad 4");
+    chosen.choices.ChooseSetting("pad.b", "3");
+    const std::vector<std::string> again = support::LinesOf(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(again.empty()) << again.size() << " lines, the first: " << (again.empty() ? "" : again[0]);
+}
+
+// The options list every mistake: a row counts them and steps through them, one shown at a time.
+TEST(SettingsMistakes, TheOptionsScreenCountsTheMistakesAndStepsThroughEachOfThem) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    std::string content;
+    for (int line = 1; line <= 40; ++line)
+        content += "musik-volume" + std::to_string(line) + "=3\n";
+    folder.WriteFile("settings", content);
+    gametest::TestGame game;
+    testing::internal::CaptureStderr();
+    game.Choices().UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(game.StartHeadless(), 0);
+    game.Press(Key::O);
+    game.StepOnce();
+    const OptionsPanel* panel = game.Shown().Options();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->MistakeCount(), 40);
+    EXPECT_EQ(panel->ShownMistake(), 0);
+    EXPECT_NE(panel->Message().find("line 40:"), std::string::npos) << "all of them, one drawn at a time";
+    // The mistakes' row is the last: up from the first row.
+    game.Press(Key::Up);
+    for (int step = 1; step <= 41; ++step) {
+        game.Press(Key::Right);
+        EXPECT_EQ(panel->ShownMistake(), step % 40);
+    }
+    game.Press(Key::Left);
+    game.Press(Key::Left);
+    EXPECT_EQ(panel->ShownMistake(), 39);
+    game.Shutdown();
+}
+
+// Caps Lock, Num Lock and Print have no name the settings file keeps: the options refuse them
+// with the reason on the row, and the file keeps the key it had.
+TEST(SettingsMistakes, AKeyTheSettingsCannotNameIsRefusedOnItsRow) {
+    for (const int key : {static_cast<int>(SDLK_CAPSLOCK), static_cast<int>(SDLK_NUMLOCK), static_cast<int>(SDLK_PRINT)}) {
+        SCOPED_TRACE(key);
+        WorkFolder folder;
+        folder.CopyAllAssets();
+        folder.WriteFile("settings", "key.left=a\n");
+        gametest::TestGame game;
+        game.Choices().UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+        ASSERT_EQ(game.StartHeadless(), 0);
+        game.Press(Key::O);
+        game.StepOnce();
+        const OptionsPanel* panel = game.Shown().Options();
+        ASSERT_NE(panel, nullptr);
+        const int leftRow = 5;  // after the five value rows
+        for (int row = 0; row < leftRow; ++row)
+            game.Press(Key::Down);
+        game.Press(Key::Enter);
+        ASSERT_TRUE(panel->IsWaiting());
+        harness::PushKey(key, true);
+        harness::PushKey(key, false);
+        ASSERT_TRUE(game.RunPass());
+        EXPECT_FALSE(panel->IsWaiting());
+        EXPECT_EQ(panel->RefusedRow(), leftRow);
+        EXPECT_NE(panel->Message().find("has no name the settings file can keep"), std::string::npos)
+            << panel->Message();
+        EXPECT_EQ(folder.ReadFile("settings"), "key.left=a\n");
+        game.Shutdown();
+    }
+}
