@@ -1,6 +1,8 @@
 // The benchmarks' work folder, quiet console, hand-clocked game and the callgrind collection point.
 #include "bench/BenchStage.h"
 
+#include "game/GameFrame.h"
+
 #include "tests/support/WorkFolder.h"
 
 #include <unistd.h>
@@ -61,7 +63,7 @@ BenchGame::BenchGame() {
 }
 
 int BenchGame::StartWindow() {
-    return Start("El Trundlebeak", 450, 640, nullptr, 16);
+    return GameFrame::Open(*this);
 }
 
 void BenchGame::StepOnce() {

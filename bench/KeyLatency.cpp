@@ -3,6 +3,7 @@
 
 #include "bench/BenchStage.h"
 #include "engine/input/GameKeys.h"
+#include "game/GameFrame.h"
 
 #include <SDL.h>
 
@@ -65,7 +66,7 @@ int RunKeyLatency(double seconds) {
     EnterWorkFolder();
     QuietGameConsole();
     KeyedGame game;
-    if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
+    if (GameFrame::Open(game) != 0)
         return 1;
 
     std::vector<Clock::time_point> pushed;

@@ -2,6 +2,7 @@
 #include "bench/TrueSpeed.h"
 
 #include "bench/BenchStage.h"
+#include "game/GameFrame.h"
 
 #include <SDL.h>
 
@@ -75,7 +76,7 @@ int RunTrueSpeed(double seconds, bool sound, double scale, bool fullScreen) {
     QuietGameConsole();
     TimedGame game(seconds);
     game.SetDisplay(scale, fullScreen);
-    if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
+    if (GameFrame::Open(game) != 0)
         return 1;
     char driverName[32] = "";
     SDL_VideoDriverName(driverName, sizeof driverName);

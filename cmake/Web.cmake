@@ -16,11 +16,12 @@ target_compile_options(trundle_web_platform INTERFACE
 
 trundle_layer(engine trundle_web_platform)
 file(GLOB TRUNDLE_WEB_ENGINE CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/engine/platform/web/*.cpp")
-# The desktop's window placement talks to the window system, and its pads number their buttons
-# as its SDL library does; the page has files of its own for both (engine/platform/web/*Web.cpp).
+# The desktop's window placement talks to the window system, its pads number their buttons as
+# its SDL library does, and its host is a process of its own; the page has files of its own for
+# them (engine/platform/web/*Web.cpp).
 get_target_property(engine_sources trundle_engine SOURCES)
 list(REMOVE_ITEM engine_sources "${PROJECT_SOURCE_DIR}/engine/video/WindowPlacement.cpp"
-  "${PROJECT_SOURCE_DIR}/engine/input/GamePadsOrder.cpp")
+  "${PROJECT_SOURCE_DIR}/engine/input/GamePadsOrder.cpp" "${PROJECT_SOURCE_DIR}/engine/platform/ProgramHost.cpp")
 set_target_properties(trundle_engine PROPERTIES SOURCES "${engine_sources};${TRUNDLE_WEB_ENGINE}")
 trundle_game_layers()
 
@@ -37,7 +38,10 @@ add_custom_command(OUTPUT "${TRUNDLE_WEB_DATA}/stamp"
   COMMENT "Making the page's data with the desktop's SDL")
 add_custom_target(trundle_page_data DEPENDS "${TRUNDLE_WEB_DATA}/stamp")
 
-add_executable(index game/WebMain.cpp)
+# The program's one entry, the desktop's; the page's host (engine/platform/web/ProgramHostWeb.cpp)
+# finds the data laid out under /<program> below (GameFiles::Program).
+set(TRUNDLE_PAGE_ROOT "/trundlebeak")
+add_executable(index game/main.cpp)
 add_dependencies(index trundle_page_data)
 set_target_properties(index PROPERTIES SUFFIX ".html")
 target_link_libraries(index PRIVATE trundle_game trundle_warnings trundle_web_platform)
@@ -47,9 +51,9 @@ target_link_options(index PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain]
   -sENVIRONMENT=web -sMINIFY_HTML=0
-  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/share@/trundlebeak/share"
-  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/replays@/trundlebeak/replays"
-  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/glyphs@/trundlebeak/glyphs"
+  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/share@${TRUNDLE_PAGE_ROOT}/share"
+  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/replays@${TRUNDLE_PAGE_ROOT}/replays"
+  "SHELL:--preload-file ${TRUNDLE_WEB_DATA}/glyphs@${TRUNDLE_PAGE_ROOT}/glyphs"
   "SHELL:--pre-js ${TRUNDLE_WEB_DIR}/WebPage.js"
   "SHELL:--shell-file ${TRUNDLE_WEB_DIR}/shell.html")
 set_property(TARGET index APPEND PROPERTY LINK_DEPENDS

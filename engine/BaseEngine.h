@@ -144,7 +144,8 @@ public:
     SDL_Surface* GetWindowSurface() const { return window.GetWindow(); }
 
     // 1 while the key is held (by the keyboard or a pad, see Input), 0 otherwise and for codes
-    // outside 0 to 323. While keys are driven (DriveKeysFrom), the flag of the driving table instead.
+    // outside the key table (0 to Key::Last, SDL's last key symbol, which differs between the
+    // desktop's SDL and the page's). While keys are driven (DriveKeysFrom), the flag of the driving table instead.
     int IsKeyDown(int key) const;
     // While `table` (KeyTableSize flags, borrowed: it must outlive its use) is set, IsKeyDown
     // answers from it instead of from the keyboard, so that recorded keys drive the objects;

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as the high-score file, read, sorted and drawn on a real screen.
 #include "fuzz/FuzzArguments.h"
 #include "fuzz/HighScoreDrawCheck.h"
+#include "game/GameFrame.h"
 #include "tests/support/BareGameEngine.h"
 #include "tests/support/WorkFolder.h"
 
@@ -16,7 +17,7 @@ struct FuzzSetup {
     FuzzSetup() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         folder.CopyAsset("smileymonster.ttf");
-        if (engine.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
+        if (GameFrame::Open(engine) != 0) {
             std::fprintf(stderr, "high_score_draw_fuzzer: cannot set up the working folder or engine\n");
             std::abort();
         }

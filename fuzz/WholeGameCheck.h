@@ -3,6 +3,7 @@
 
 #include "engine/input/GameKeys.h"
 #include "game/GameFiles.h"
+#include "game/GameFrame.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/WorkFolder.h"
@@ -84,7 +85,7 @@ public:
         if (shared == nullptr) {
             shared = new CheckedGame;
             shared->SetSeedSource([] { return Seed; });
-            started = shared->Start("El Trundlebeak", 450, 640, nullptr, 16) == 0;
+            started = GameFrame::Open(*shared) == 0;
         } else if (started) {
             shared->StartAgain();
         }

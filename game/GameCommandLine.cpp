@@ -75,7 +75,7 @@ bool GameCommandLine::Refuse(std::ostream& err, const std::string& reason) {
 }
 
 bool GameCommandLine::Read(int argc, const char* const argv[], const DataFolder::Surroundings& surroundings,
-                           std::ostream& out, std::ostream& err) {
+                           std::ostream& out, std::ostream& err, const ProgramHost::Abilities& host) {
     exitStatus = 0;
     const OptionParser::Result read = options.Read(argc, argv);
     if (read.outcome == OptionParser::Outcome::Refused)
@@ -92,6 +92,20 @@ bool GameCommandLine::Read(int argc, const char* const argv[], const DataFolder:
         return Refuse(err, "options '--fullscreen' and '--window' ask for different displays: give one");
     if (headless && replayFile.empty())
         return Refuse(err, "option '--headless' needs --replay FILE");
+    // Options the host has no use for are told once and left out; the rest of the line holds.
+    if (!host.namedFiles && (!dataDirOption.empty() || !scoresOption.empty())) {
+        err << ProgramName << ": " << (dataDirOption.empty() ? "" : "--data-dir")
+            << (!dataDirOption.empty() && !scoresOption.empty() ? " and " : "") << (scoresOption.empty() ? "" : "--scores")
+            << " ignored: here the game keeps its files in places of its own\n";
+        dataDirOption.clear();
+        scoresOption.clear();
+    }
+    if (!host.ownWindow && scaleOption > 0) {
+        err << ProgramName << ": --scale ignored: here the game is shown at the size of the page\n";
+        scaleOption = 0.0;
+    }
+    if (!host.waitingWindow && !replayFile.empty())
+        headless = true;  // nothing may wait here: the replay is played to its end at once
 
     std::string message;
     std::optional<DataFolder> found = DataFolder::Find(GameFiles::Names(), dataDirOption, scoresOption, surroundings, message);

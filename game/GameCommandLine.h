@@ -3,6 +3,7 @@
 
 #include "engine/files/DataFolder.h"
 #include "engine/platform/OptionParser.h"
+#include "engine/platform/ProgramHost.h"
 
 #include <iosfwd>
 #include <string>
@@ -27,8 +28,11 @@ public:
     // takes none, --fullscreen with --window, --headless without --replay (the reason, then the
     // usage, on `err`), or a data folder given that does not exist or is no folder (the reason on
     // `err`). Nothing is drawn or opened either way.
+    // What `host` cannot do is left out, said once on `err`: --data-dir and --scores on a host
+    // whose command line names no files, --scale on one without a window of its own; a replay on
+    // one that never waits is played without a window.
     bool Read(int argc, const char* const argv[], const DataFolder::Surroundings& surroundings,
-              std::ostream& out, std::ostream& err);
+              std::ostream& out, std::ostream& err, const ProgramHost::Abilities& host = {});
 
     int GetExitStatus() const { return exitStatus; }
     // The window's scale from --scale (1 to 4, whole or between), or 0 when not given.

@@ -14,35 +14,40 @@ namespace {
 
 using Button = GamePads::Button;
 
-// The pad's buttons the game uses, with the settings line that may renumber each.
+// The pad's buttons the game uses and may renumber: the button, its settings line, its words
+// in the options screen (in the order it shows them), and the keys it stands for.
 struct PadButton {
     Button button;
     const char* setting;
+    const char* label;
     std::vector<int> keys;
 };
 
-std::vector<PadButton> PadButtons() {
-    return {
-        {Button::A, "pad.a", {Key::Enter, Key::Space}},  // Enter where it acts, the super jump in play
-        {Button::B, "pad.b", {Key::Escape}},
-        {Button::X, "pad.x", {Key::ForCharacter('1')}},
-        {Button::Y, "pad.y", {Key::H}},
-        {Button::Back, "pad.back", {Key::Escape}},
-        {Button::Start, "pad.start", {Key::P}},
+const std::vector<PadButton>& PadButtons() {
+    static const std::vector<PadButton> buttons = {
+        {Button::A, "pad.a", "A: choose, jump", {Key::Enter, Key::Space}},  // Enter where it acts, the super jump in play
+        {Button::B, "pad.b", "B: back", {Key::Escape}},
+        {Button::X, "pad.x", "X: replay, name", {Key::ForCharacter('1')}},
+        {Button::Y, "pad.y", "Y: table", {Key::H}},
+        {Button::Back, "pad.back", "Back: options", {Key::Escape}},
+        {Button::Start, "pad.start", "Start: pause", {Key::P}},
     };
+    return buttons;
 }
 
-// The actions a key can be chosen for, with their settings line.
+// The actions a key can be chosen for: their settings line, their words in the options screen
+// (in the order it shows them), and their own key.
 struct KeyAction {
     const char* setting;
+    const char* label;
     int key;
 };
 
 constexpr KeyAction KeyActions[] = {
-    {"key.left", Key::Left},
-    {"key.right", Key::Right},
-    {"key.superjump", Key::Space},
-    {"key.pause", Key::P},
+    {"key.left", "steer left", Key::Left},
+    {"key.right", "steer right", Key::Right},
+    {"key.superjump", "super jump", Key::Space},
+    {"key.pause", "pause", Key::P},
 };
 
 constexpr int MaxButton = 255;  // SDL 1.2 numbers a pad's buttons with a byte
@@ -159,8 +164,7 @@ std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order o
     // one button: the second is refused, as a key taken twice is.
     std::vector<std::pair<int, const PadButton*>> chosen;
     std::map<int, const char*> buttonTaken;  // button number -> the line that took it
-    const std::vector<PadButton> buttons = PadButtons();
-    for (const PadButton& button : buttons) {
+    for (const PadButton& button : PadButtons()) {
         const int number = GamePads::ButtonNumber(button.button, order);
         const std::string value = settings != nullptr ? settings->Get(button.setting, "") : "";
         if (settings != nullptr)
@@ -216,23 +220,17 @@ std::vector<std::string> InputBindings::SettingNames() {
 }
 
 std::vector<InputBindings::KeyChoice> InputBindings::KeyChoices() {
-    return {
-        {"key.left", "steer left", Key::Left},
-        {"key.right", "steer right", Key::Right},
-        {"key.superjump", "super jump", Key::Space},
-        {"key.pause", "pause", Key::P},
-    };
+    std::vector<KeyChoice> choices;
+    for (const KeyAction& action : KeyActions)
+        choices.push_back({action.setting, action.label, action.key});
+    return choices;
 }
 
 std::vector<InputBindings::ButtonChoice> InputBindings::ButtonChoices() {
-    return {
-        {"pad.a", "A: choose, jump", Button::A},
-        {"pad.b", "B: back", Button::B},
-        {"pad.x", "X: replay, name", Button::X},
-        {"pad.y", "Y: table", Button::Y},
-        {"pad.back", "Back: options", Button::Back},
-        {"pad.start", "Start: pause", Button::Start},
-    };
+    std::vector<ButtonChoice> choices;
+    for (const PadButton& button : PadButtons())
+        choices.push_back({button.setting, button.label, button.button});
+    return choices;
 }
 
 int InputBindings::KeyOf(const KeyChoice& choice, const Settings* settings) {

@@ -40,8 +40,7 @@ void MyProjectMain::StartOver() {
     replayOutcome.reset();
     RestartLoop();
     gameClock = 0;
-    score = 0;
-    level = 1;
+    PlayField::StartScore(score, level);  // as a new process has them, before any game
     std::snprintf(playerName, sizeof playerName, "%s", "trund");
     choices.SetMuted(choices.MutedAtStart());
     ChangeState(GameState::Menu);  // a fresh score table, the menu's background and music
@@ -133,6 +132,8 @@ void MyProjectMain::OnKeyDown(int key) {
     // Full screen and back on every screen; not a letter, so the name box never sees it.
     if (key == Key::F11)
         RequestFullScreenSwitch();  // made, and remembered, once this pass's presses are all read
+    else if (key == Key::S && !current->TakesEveryKey())
+        choices.SetMuted(!choices.IsMuted(), true);  // sound off or on on every screen, remembered
     else
         current->OnKey(key);
     leftScreens.clear();

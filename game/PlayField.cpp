@@ -14,8 +14,7 @@ constexpr int BeeStartY = 100;
 
 PlayField::PlayField(BaseEngine& owner, unsigned seed, int& gameScore, int& gameLevel)
     : score(gameScore), level(gameLevel), engine(owner), drivenKeys(BaseEngine::KeyTableSize, 0) {
-    score = 0;
-    level = 1;
+    StartScore(score, level);
     const int width = engine.screenWidth;
     const int height = engine.screenHeight;
     placementRect = SDL_Rect{DisplayableObject::BoxCoordinate(width / 2), DisplayableObject::BoxCoordinate(height),

@@ -59,9 +59,15 @@ public:
         float beeBalance = 0.0f;         // hero is at this balance, -1 far left to 1 far right
     };
 
+    // A game's score and level before its first point: 0 and the first level.
+    static void StartScore(int& score, int& level) {
+        score = 0;
+        level = 1;
+    }
+
     // Builds everything a new game is played with for `engine`'s window, drawing its layout from
     // the sequence of `seed`. The game's score and level are `gameScore` and `gameLevel`: the
-    // field starts them at 0 and 1 and is the only one that raises them (ScrollScene).
+    // field starts them (StartScore) and is the only one that raises them (ScrollScene).
     PlayField(BaseEngine& engine, unsigned seed, int& gameScore, int& gameLevel);
     PlayField(const PlayField&) = delete;
     PlayField& operator=(const PlayField&) = delete;

@@ -4,6 +4,7 @@
 #include "engine/video/FrameChecksum.h"
 #include "engine/platform/HeadlessDrivers.h"
 #include "engine/platform/OutputToErrors.h"
+#include "game/GameFrame.h"
 #include "game/MyProjectMain.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ int ReplayCommand::Run(const GameCommandLine& commandLine, std::ostream& out, st
             game.SetTickSource([&ticks] { return ticks += Replay::StepMs; });
             game.UsePads(false);  // nobody watches; standard output holds the outcome alone
         }
-        if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
+        if (GameFrame::Open(game) != 0)
             return false;
         game.WatchReplay(played, ReplayPlayer::AtEnd::Quit, -1, commandLine.IsHeadless() ? drawFrom : -1);
         game.Run();

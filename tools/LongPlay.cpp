@@ -12,6 +12,7 @@
 // more, 2 when the game did not go where the keys should have taken it, 3 when it could not start.
 // The game's own console chatter is dropped; the figures go to standard output.
 #include "engine/input/GameKeys.h"
+#include "game/GameFrame.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/WorkFolder.h"
@@ -257,7 +258,7 @@ int main(int argc, char* argv[]) {
             now += 10;  // every pass is one step of play
             return now;
         });
-        if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0) {
+        if (GameFrame::Open(game) != 0) {
             std::fprintf(report, "the game could not start\n");
             std::fclose(report);
             return 3;

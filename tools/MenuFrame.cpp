@@ -6,6 +6,7 @@
 // first frame does; the screen is written to OUT.ppm (binary PPM, 8 bits a channel) and its
 // frame checksum printed on standard output.
 #include "engine/video/FrameChecksum.h"
+#include "game/GameFrame.h"
 #include "game/MyProjectMain.h"
 #include "tests/support/WorkFolder.h"
 
@@ -29,7 +30,7 @@ int main(int argc, char* argv[]) {
     MyProjectMain game;
     game.UsePads(false);
     game.SetTickSource([] { return 0; });
-    if (game.Start("El Trundlebeak", 450, 640, nullptr, 16) != 0)
+    if (GameFrame::Open(game) != 0)
         return 3;
     game.RunPass();
     const SDL_Surface* screen = game.screen;

@@ -87,6 +87,10 @@ bool GameOverScreen::Step() {
     return true;
 }
 
+bool GameOverScreen::TakesEveryKey() const {
+    return nameBox != nullptr && nameBox->IsEditing();
+}
+
 void GameOverScreen::OnKey(int key) {
     if (picker.IsActive() && picker.OnKey(key)) {
         game.redrawPending = true;
@@ -116,9 +120,6 @@ void GameOverScreen::OnKey(int key) {
         break;
     case Key::M:
         Go(GameState::Menu);
-        break;
-    case Key::S:
-        ToggleSound();
         break;
     default:
         break;

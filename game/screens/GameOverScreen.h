@@ -35,6 +35,7 @@ public:
     void DrawTexts() override;
     void DrawOver() override;
     void OnKey(int key) override;
+    bool TakesEveryKey() const override;
     bool OnPad(GamePads::Button button) override;
     bool Step() override;
     TextInputObject* NameBox() const override { return nameBox.get(); }

@@ -58,9 +58,6 @@ void HighScoresScreen::OnKey(int key) {
     case Key::Q:
         game.exitCode = 0;
         break;
-    case Key::S:
-        ToggleSound();
-        break;
     default:
         break;
     }

@@ -39,9 +39,6 @@ void MenuScreen::OnKey(int key) {
     case Key::Q:
         game.exitCode = 0;
         break;
-    case Key::S:
-        ToggleSound();
-        break;
     case Key::O:
         Show(std::make_unique<OptionsScreen>(game));
         break;

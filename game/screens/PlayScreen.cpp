@@ -30,9 +30,6 @@ void PlayScreen::OnKey(int key) {
         if (IsPaused())
             Go(GameState::Menu);
         break;
-    case Key::S:
-        ToggleSound();
-        break;
     case Key::O:
         if (IsPaused())
             OpenOptions();

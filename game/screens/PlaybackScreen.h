@@ -29,6 +29,8 @@ public:
     void Enter(GameState previous) override;
     void Leave() override;
     void OnKey(int key) override;
+    // While the last frame is held, any key only ends the hold.
+    bool TakesEveryKey() const override { return heldOutcome.has_value(); }
     bool Step() override;
     bool IsPlayback() const override { return true; }
     // The table's row the playback was started from (0 to 9), -1 for none.

@@ -9,6 +9,7 @@
 #include "game/screens/GameOverScreen.h"
 #include "game/screens/HighScoresScreen.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/OptionsPanel.h"
 #include "game/screens/PlayScreen.h"
 
 #include <cstdio>
@@ -120,9 +121,9 @@ void Screen::SetReplayOutcome(const ReplayPlayer::Outcome& outcome) {
     game.replayOutcome = outcome;
 }
 
-void Screen::ToggleSound() {
-    PlayerChoices& choices = game.Choices();
-    choices.SetMuted(!choices.IsMuted(), true);
+bool Screen::TakesEveryKey() const {
+    const OptionsPanel* options = Options();
+    return options != nullptr && options->IsWaiting();
 }
 
 void Screen::ChangeState(GameState next) {

@@ -68,8 +68,12 @@ public:
     virtual void DrawTexts() {}
     // Draws what goes over the screen's objects, once they are drawn: the options, the pad's hints.
     virtual void DrawOver() {}
-    // A key pressed (F11 never comes here: the game takes it in every screen).
+    // A key pressed (F11 never comes here, nor s unless the screen takes every key: the game
+    // takes them in every screen).
     virtual void OnKey(int /*key*/) {}
+    // True while the screen takes every key for itself: a name being typed, a key being chosen
+    // in the options. By default, while its options (if any) wait for a key.
+    virtual bool TakesEveryKey() const;
     // A pad's button, before it gives its keys: true when the screen has a use of its own for
     // it (the button then gives no key). By default none: the pad plays as the keyboard.
     virtual bool OnPad(GamePads::Button /*button*/) { return false; }
@@ -116,8 +120,6 @@ protected:
     std::string& UnsavedReason();
     bool PlaybackLabels() const;
     void SetReplayOutcome(const ReplayPlayer::Outcome& outcome);
-    // The s key: sound off or on, remembered in the settings file.
-    void ToggleSound();
 
     // Changes the game's state (a new screen is made unless this one keeps it).
     void ChangeState(GameState next);

@@ -2,6 +2,7 @@
 #include "EngineHarness.h"
 
 #include "game/GameFiles.h"
+#include "game/GameFrame.h"
 
 #include <cstdlib>
 
@@ -13,7 +14,7 @@ int StartEngine(BaseEngine& engine, int width, int height) {
         engine.SetDataFolder(GameFiles::WorkingFolder());
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    return engine.Start("El Trundlebeak", width, height, nullptr, 16);
+    return engine.Start(GameFrame::Title, width, height, nullptr, 16);
 }
 
 uint32_t PixelAt(const BaseEngine& engine, int x, int y, SDL_Surface* surface) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/BaseEngine.h"
+#include "game/GameFrame.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,9 +11,9 @@
 namespace harness {
 
 // Selects the dummy video and audio drivers (unless others are set) and starts the engine with
-// a 450 x 640 window and no default font; an engine whose data folder names no files is given the
+// the game's title, a window of the frame's size unless told otherwise, and no default font; an engine whose data folder names no files is given the
 // game's (assets/ below the working folder). Returns Start's result.
-int StartEngine(BaseEngine& engine, int width = 450, int height = 640);
+int StartEngine(BaseEngine& engine, int width = GameFrame::Width, int height = GameFrame::Height);
 
 // The 0xRRGGBB value of a pixel of a 32-bit surface (the screen when null).
 uint32_t PixelAt(const BaseEngine& engine, int x, int y, SDL_Surface* surface = nullptr);

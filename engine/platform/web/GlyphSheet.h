@@ -12,7 +12,7 @@
 // table, so there is no kerning), so the page's text has the desktop's pixels.
 class GlyphSheet {
 public:
-    static constexpr const char* Magic = "trundlebeak glyphs 1\n";
+    static constexpr const char* Magic = "glyph sheet 1\n";
     static constexpr int Characters = 256;  // Latin-1
 
     // The sheet's file name for a font file's bytes at `points`: "<hash>-<points>.glyphs".

@@ -21,7 +21,9 @@ struct _TTF_Font {
 
 namespace {
 
-constexpr const char* SheetFolder = "/trundlebeak/glyphs";
+// The glyph sheets the page's build laid out beside the game's data, in the working folder the
+// page's host starts the program in (ProgramHost::Prepare).
+constexpr const char* SheetFolder = "glyphs";
 
 }  // namespace
 

@@ -1,0 +1,65 @@
+// A web page's host: the page's file system, the browser's storage as the player's home, and the
+// browser's frame callback as the loop.
+#include "engine/platform/ProgramHost.h"
+
+#include "engine/BaseEngine.h"
+#include "engine/platform/web/WebMainLoop.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <utility>
+
+namespace {
+
+// The player's home, kept in the browser's storage by the page (WebPage.js).
+constexpr const char* PageHome = "/home/web_user";
+
+std::string pageRoot;                 // where the page's build laid out the program's data
+std::unique_ptr<BaseEngine> running;  // the engine while the browser runs its loop
+
+}  // namespace
+
+ProgramHost::Abilities ProgramHost::What() {
+    Abilities page;
+    page.ownWindow = false;
+    page.waitingWindow = false;
+    page.namedFiles = false;
+    return page;
+}
+
+void ProgramHost::Prepare(const char* programName) {
+    // The data folder is found as share/<program> beside the program's folder, as installed.
+    pageRoot = std::string("/") + programName;
+    mkdir((pageRoot + "/bin").c_str(), 0755);
+    if (chdir(pageRoot.c_str()) != 0)
+        std::cerr << "the page's files are missing: the game runs without them\n";
+}
+
+DataFolder::Surroundings ProgramHost::Surroundings(const char* /*sourceMarker*/) {
+    DataFolder::Surroundings surroundings;
+    surroundings.environment = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    surroundings.programFolder = pageRoot + "/bin";
+    surroundings.accountHome = PageHome;
+    return surroundings;
+}
+
+void ProgramHost::PrepareEngine(BaseEngine& engine, int frameWidth, int frameHeight) {
+    // The page's canvas is the frame's size; full screen enlarges it on the browser's screen.
+    engine.AssumeDesktopSize(frameWidth, frameHeight);
+}
+
+int ProgramHost::Run(std::unique_ptr<BaseEngine> engine) {
+    running = std::move(engine);
+    WebMainLoop::Start(*running, [] {
+        running->Shutdown();
+        running.reset();
+    });
+    return 0;
+}
