@@ -205,7 +205,8 @@ void PlayerChoices::SetVolumes(int music, int effects) {
 void PlayerChoices::ChooseSetting(const std::string& key, const std::string& value) {
     if (settings->Set(key, value) && settingsKept)
         settings->Save();
-    InputBindings::Apply(engine.Input(), padOrder, settings.get());
+    // The file's refusals were told when it was read: not again at every change.
+    InputBindings::Apply(engine.Input(), padOrder, settings.get(), false);
 }
 
 void PlayerChoices::RememberDisplay() {

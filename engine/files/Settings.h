@@ -75,7 +75,6 @@ public:
         int number = 0;
         std::string key;
         std::string value;
-        std::string damage;  // why the line is damaged; "" for a blank line, a comment or a setting
     };
     // Every key=value line Load read, in the file's order: a key may have several (the last
     // gives its value). Damaged lines, blank lines and comments are left out. Set and Save

@@ -57,6 +57,16 @@ bool InputMap::IsHeld(int key) const {
     return found != holders.end() && !found->second.empty();
 }
 
+bool InputMap::IsHeldByPad(int key) const {
+    const auto found = holders.find(key);
+    if (found == holders.end())
+        return false;
+    for (const Source source : found->second)
+        if (!IsKeyboard(source))
+            return true;
+    return false;
+}
+
 void InputMap::Press(Source source, const std::vector<int>& keys, Changes& changes) {
     std::vector<int>& held = heldBy[source];
     for (const int key : keys) {

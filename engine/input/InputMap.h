@@ -66,6 +66,8 @@ public:
 
     // True while any source holds the key.
     bool IsHeld(int key) const;
+    // True while a pad's control (a button, the hat or the stick) holds the key.
+    bool IsHeldByPad(int key) const;
 
 private:
     using Source = std::uint64_t;

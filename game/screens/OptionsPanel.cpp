@@ -148,6 +148,12 @@ void OptionsPanel::Change(int step) {
         for (size_t i = 0; i < sizes.size(); ++i)
             if (sizes[i] <= now + 0.001)
                 at = i;
+        if (sizes.size() == 1) {
+            // Only the smallest window fits (a handheld's 1280 x 800 screen): a step that stayed
+            // there would do nothing, so the steps go between it and full screen.
+            choices.ChooseDisplay(sizes[0], !game.IsFullScreen());
+            break;
+        }
         const size_t next = step < 0 ? (at == 0 ? sizes.size() - 1 : at - 1) : (at + 1) % sizes.size();
         choices.ChooseDisplay(sizes[next], false);
         break;

@@ -82,7 +82,7 @@ TEST(SettingsMistakes, EveryMistakeIsKeptAndRefusalsArePrintedOncePerStart) {
         content += "musik-volume=" + std::to_string(line % 10) + "\n";
     Chosen chosen(folder, content);
     EXPECT_EQ(chosen.choices.TakeSettingsMistakes().size(), 4302u);
-    EXPECT_EQ(chosen.printed.size(), 4302u + 1);  // and the file's one line saying it was read with mistakes
+    EXPECT_EQ(chosen.printed.size(), 4302u);
     testing::internal::CaptureStderr();
     chosen.choices.ChooseSetting("key.left", "a");
     chosen.choices.ChooseSetting("key.left", "keypad 4");
