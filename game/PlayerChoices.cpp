@@ -159,9 +159,10 @@ void PlayerChoices::UseSettings(std::unique_ptr<Settings> file) {
     if (!settingsKept)
         return;
     settings->Load();
+    // Listed for the options; standard error has had Load's one line about the damage.
     for (const Settings::Damage& line : settings->DamagedLines())
-        Tell("Settings file " + settings->Path() + ": line " + std::to_string(line.number) +
-             " is not a setting (" + line.reason + "): it is passed over");
+        settingsMistakes.push_back("Settings file " + settings->Path() + ": line " + std::to_string(line.number) +
+                                   " is not a setting (" + line.reason + "): it is passed over");
     SetMuted(!ReadSwitch(GameSettings::SoundSetting, true, "sound stays on"));
     musicVolume = ReadVolume(GameSettings::MusicVolumeSetting);
     effectsVolume = ReadVolume(GameSettings::EffectsVolumeSetting);

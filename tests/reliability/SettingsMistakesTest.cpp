@@ -46,22 +46,25 @@ bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
 using namespace settingsmistakes;
 
 // A damaged line and a value the game cannot take are each told by line, as a mistake the options
-// screen shows and on standard error.
+// screen shows; an ignored value on standard error too, where a damaged file has its one line.
 TEST(SettingsMistakes, DamagedLinesAndIgnoredValuesAreEachTold) {
     struct Case {
         const char* name;
         std::string content;
         std::string told;
+        std::string printed;  // a part of a line on standard error
     };
     const Case cases[] = {
-        {"a byte-order mark", "\xEF\xBB\xBFsound=on\n", "line 1 is not a setting (it begins with a byte-order mark)"},
-        {"a NUL", std::string("sound=on\nmusic-volume=4\0\n", 25), "line 2 is not a setting (it holds a NUL byte)"},
+        {"a byte-order mark", "\xEF\xBB\xBFsound=on\n", "line 1 is not a setting (it begins with a byte-order mark)",
+         "is damaged (line 1 is not a setting)"},
+        {"a NUL", std::string("sound=on\nmusic-volume=4\0\n", 25), "line 2 is not a setting (it holds a NUL byte)",
+         "is damaged (line 2 is not a setting)"},
         {"an over-long value", "key.left=" + std::string(300, 'x') + "\n",
-         "line 1 is not a setting (its value is longer than 256 bytes)"},
-        {"a scale below 1", "scale=0.99\n", "line 1: scale=0.99 is not a window scale from 1 to 4"},
-        {"a scale that is no number", "sound=on\nscale=nan\n", "line 2: scale=nan is not a window scale from 1 to 4"},
-        {"full screen yes", "fullscreen=yes\n", "line 1: fullscreen=yes is neither on nor off: using off"},
-        {"sound in capitals", "sound=OFF\n", "line 1: sound=OFF is neither on nor off: sound stays on"},
+         "line 1 is not a setting (its value is longer than 256 bytes)", "is damaged (line 1 is not a setting)"},
+        {"a scale below 1", "scale=0.99\n", "line 1: scale=0.99 is not a window scale from 1 to 4", ""},
+        {"a scale that is no number", "sound=on\nscale=nan\n", "line 2: scale=nan is not a window scale from 1 to 4", ""},
+        {"full screen yes", "fullscreen=yes\n", "line 1: fullscreen=yes is neither on nor off: using off", ""},
+        {"sound in capitals", "sound=OFF\n", "line 1: sound=OFF is neither on nor off: sound stays on", ""},
     };
     WorkFolder folder;
     for (const Case& c : cases) {
@@ -69,7 +72,8 @@ TEST(SettingsMistakes, DamagedLinesAndIgnoredValuesAreEachTold) {
         Chosen chosen(folder, c.content);
         const std::vector<std::string> mistakes = chosen.choices.TakeSettingsMistakes();
         EXPECT_TRUE(AnyHolds(mistakes, c.told)) << ::testing::PrintToString(mistakes);
-        EXPECT_TRUE(AnyHolds(chosen.printed, c.told)) << ::testing::PrintToString(chosen.printed);
+        const std::string printed = c.printed.empty() ? c.told : c.printed;
+        EXPECT_TRUE(AnyHolds(chosen.printed, printed)) << ::testing::PrintToString(chosen.printed);
     }
 }
 
