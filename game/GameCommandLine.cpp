@@ -3,6 +3,7 @@
 
 #include "engine/video/WindowScale.h"
 #include "game/GameFiles.h"
+#include "game/GameFrame.h"
 
 #include <optional>
 #include <ostream>
@@ -53,7 +54,7 @@ GameCommandLine::GameCommandLine() {
 }
 
 std::string GameCommandLine::Version() {
-    return std::string("El Trundlebeak ") + TRUNDLE_VERSION;
+    return std::string(GameFrame::Title) + " " + TRUNDLE_VERSION;
 }
 
 std::string GameCommandLine::Usage() const {

@@ -10,7 +10,6 @@
 #include "objects/PebbleObject.h"
 #include "objects/ScrollingBgObject.h"
 
-#include <SDL.h>
 
 #include <array>
 #include <memory>

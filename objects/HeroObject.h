@@ -5,7 +5,6 @@
 #include "engine/video/SpriteSurface.h"
 #include "objects/HeroMotion.h"
 
-#include <SDL.h>
 
 class HeroObject : public DisplayableObject {
 public:

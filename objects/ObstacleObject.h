@@ -5,7 +5,6 @@
 #include "engine/video/SpriteSurface.h"
 #include "objects/PathMotion.h"
 
-#include <SDL.h>
 
 class ObstacleObject : public DisplayableObject {
 public:

@@ -5,11 +5,6 @@
 
 #include <algorithm>
 
-int PixelImage::imageQuarterTurns = 0;
-int PixelImage::imageCropLeft = 0;
-int PixelImage::imageCropRight = 0;
-int PixelImage::imageCropTop = 0;
-int PixelImage::imageCropBottom = 0;
 
 PixelImage::~PixelImage() {
     Release();
@@ -25,6 +20,10 @@ void PixelImage::Release() {
 }
 
 bool PixelImage::LoadFile(const char* path) {
+    return LoadFile(path, Framing());
+}
+
+bool PixelImage::LoadFile(const char* path, const Framing& framing) {
     Release();
     // The picture in this class's 0xAARRGGBB layout, decoded and converted once per process and
     // shared: this reference goes back with SDL_FreeSurface, and its pixels are only read.
@@ -32,10 +31,10 @@ bool PixelImage::LoadFile(const char* path) {
     if (copy == nullptr)
         return false;
 
-    const int q = ((imageQuarterTurns % 4) + 4) % 4;
+    const int q = ((framing.quarterTurns % 4) + 4) % 4;
     const int w = copy->w;
     const int h = copy->h;
-    const int cropL = imageCropLeft, cropR = imageCropRight, cropT = imageCropTop, cropB = imageCropBottom;
+    const int cropL = framing.cropLeft, cropR = framing.cropRight, cropT = framing.cropTop, cropB = framing.cropBottom;
     // The crops count on the turned picture, whose size is h x w for odd turns.
     const int turnedWidth = (q % 2 == 1) ? h : w;
     const int turnedHeight = (q % 2 == 1) ? w : h;

@@ -14,18 +14,22 @@ public:
     PixelImage(const PixelImage&) = delete;
     PixelImage& operator=(const PixelImage&) = delete;
 
-    // Process-wide settings applied by LoadFile: quarter turns clockwise (taken modulo 4) and
-    // the columns or rows to leave out at each side of the turned picture. All 0 in the game.
-    static int imageQuarterTurns;
-    static int imageCropLeft;
-    static int imageCropRight;
-    static int imageCropTop;
-    static int imageCropBottom;
+    // How a picture is taken: quarter turns clockwise (taken modulo 4) and the columns or rows
+    // to leave out at each side of the turned picture. None by default: the picture as it is.
+    struct Framing {
+        int quarterTurns = 0;
+        int cropLeft = 0;
+        int cropRight = 0;
+        int cropTop = 0;
+        int cropBottom = 0;
+    };
 
-    // Loads the picture, turned and cropped by the settings above, replacing any held pixels.
+    // Loads the picture, turned and cropped as `framing` says, replacing any held pixels.
     // Crops that leave no column or no row give an image of that size. Returns false, printing
     // nothing, when the file cannot be read, a crop is negative or the crops together are wider
     // or taller than the picture; the image then holds no pixels.
+    bool LoadFile(const char* path, const Framing& framing);
+    // Loads the picture as it is.
     bool LoadFile(const char* path);
     // Copies a width x height block from (sourceX, sourceY) of the image to (targetX, targetY) of
     // a 32-bit surface, clipped to the target and to the image; any other target is left alone.

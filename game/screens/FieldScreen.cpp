@@ -4,7 +4,6 @@
 #include "game/GameSounds.h"
 #include "game/MyProjectMain.h"
 
-#include <SDL.h>
 
 bool FieldScreen::Keeps(GameState next) const {
     return next == GameState::Paused || (next == GameState::Playing && IsPaused());

@@ -9,7 +9,6 @@
 #include "scores/ReplayShelf.h"
 #include "scores/ScoreEntry.h"
 
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>

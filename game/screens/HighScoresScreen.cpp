@@ -7,7 +7,6 @@
 #include "scores/LeaderBoard.h"
 #include "scores/ScoreEntry.h"
 
-#include <SDL.h>
 
 #include <array>
 #include <cstdio>

@@ -7,7 +7,6 @@
 #include "game/InputBindings.h"
 #include "game/MyProjectMain.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 

@@ -3,7 +3,6 @@
 
 #include "engine/BaseEngine.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 

@@ -20,21 +20,14 @@ constexpr uint32_t A = 0x110000, B = 0x220000, C = 0x330000, D = 0x004400, E = 0
 
 }  // namespace
 
-// Restores the process-wide load settings after each test.
 class PixelImageTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(WriteBmp("assets/letters.bmp", 3, 2, {A, B, C, D, E, F}));
     }
-    void TearDown() override { Settings(0, 0, 0, 0, 0); }
 
-    static void Settings(int turns, int left, int right, int top, int bottom) {
-        PixelImage::imageQuarterTurns = turns;
-        PixelImage::imageCropLeft = left;
-        PixelImage::imageCropRight = right;
-        PixelImage::imageCropTop = top;
-        PixelImage::imageCropBottom = bottom;
-    }
+    // The framing the next loads of the cases take.
+    void Settings(int turns, int left, int right, int top, int bottom) { framing = {turns, left, right, top, bottom}; }
 
     // The image's pixels row after row, colour part only.
     static std::vector<uint32_t> Colours(const PixelImage& image) {
@@ -45,6 +38,7 @@ protected:
     }
 
     WorkFolder folder;
+    PixelImage::Framing framing;
 };
 
 TEST_F(PixelImageTest, LoadsTurnedAndCroppedPictures) {
@@ -79,7 +73,7 @@ TEST_F(PixelImageTest, LoadsTurnedAndCroppedPictures) {
     for (const Case& c : cases) {
         Settings(c.turns, c.left, c.right, c.top, c.bottom);
         PixelImage image;
-        ASSERT_TRUE(image.LoadFile("assets/letters.bmp")) << c.name;
+        ASSERT_TRUE(image.LoadFile("assets/letters.bmp", framing)) << c.name;
         EXPECT_EQ(image.GetWidth(), c.width) << c.name;
         EXPECT_EQ(image.GetHeight(), c.height) << c.name;
         EXPECT_EQ(Colours(image), c.pixels) << c.name;
@@ -103,7 +97,7 @@ TEST_F(PixelImageTest, CropsThatLeaveNothingGiveAnEmptyImage) {
         Settings(c.turns, c.left, c.right, c.top, c.bottom);
         PixelImage image;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(image.LoadFile("assets/letters.bmp")) << c.name;
+        EXPECT_TRUE(image.LoadFile("assets/letters.bmp", framing)) << c.name;
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
         EXPECT_EQ(image.GetWidth(), c.width) << c.name;
@@ -135,7 +129,7 @@ TEST_F(PixelImageTest, NegativeCropsOrCropsBeyondThePictureFailTheLoad) {
         ASSERT_TRUE(image.LoadFile("assets/letters.bmp"));
         Settings(c.turns, c.left, c.right, c.top, c.bottom);
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(image.LoadFile("assets/letters.bmp")) << c.name;
+        EXPECT_FALSE(image.LoadFile("assets/letters.bmp", framing)) << c.name;
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
         EXPECT_EQ(image.GetPixels(), nullptr) << c.name;

@@ -24,7 +24,8 @@ struct Reading {
 
 // Reads the arguments (the program's name is put first) into `commandLine`, in surroundings that
 // point at the source tree `tree`: the program in tree/build, its pictures in tree/assets.
-Reading Read(const std::vector<std::string>& arguments, const std::string& tree, GameCommandLine& commandLine) {
+Reading Read(const std::vector<std::string>& arguments, const std::string& tree, GameCommandLine& commandLine,
+             const ProgramHost::Abilities& host = {}) {
     std::vector<const char*> argv{"trundlebeak"};
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
@@ -34,7 +35,7 @@ Reading Read(const std::vector<std::string>& arguments, const std::string& tree,
     std::ostringstream out;
     std::ostringstream err;
     Reading reading;
-    reading.play = commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err);
+    reading.play = commandLine.Read(static_cast<int>(argv.size()), argv.data(), surroundings, out, err, host);
     reading.status = commandLine.GetExitStatus();
     reading.out = out.str();
     reading.err = err.str();
@@ -176,6 +177,57 @@ TEST(GameCommandLine, ReplayOptionsNameTheFileAndAskForAHeadlessRun) {
         EXPECT_EQ(commandLine.GetReplayFile(), c.replayFile);
         EXPECT_EQ(commandLine.IsHeadless(), c.headless);
         EXPECT_EQ(reading.out + reading.err, "");
+    }
+}
+
+// A host like a web page (no window of its own, no waiting, no files named on its command line,
+// which comes from an address anyone can link to): those options are left out, each said once on
+// standard error, and the rest of the line holds; a replay is played without a window.
+TEST(GameCommandLine, AHostWithoutAWindowOrNamedFilesLeavesThoseOptionsOutAndSaysSoOnce) {
+    WorkFolder work;
+    const std::string tree = work.Path() + "/tree";
+    const std::string given = work.Path() + "/given";
+    fs::create_directories(tree + "/build");
+    fs::create_directories(tree + "/assets");
+    fs::create_directories(given);
+    ProgramHost::Abilities page;
+    page.ownWindow = false;
+    page.waitingWindow = false;
+    page.namedFiles = false;
+    const std::string defaultScores = tree + "/assets/high_scores.txt";
+    struct Case {
+        std::vector<std::string> arguments;
+        bool play;
+        std::string err;  // the whole of standard error, or (for a refusal) a part of it
+        bool headless;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {{}, true, "", false, false},
+        {{"--scale", "2"}, true, "trundlebeak: --scale ignored: here the game is shown at the size of the page\n", false, false},
+        {{"--scores", work.Path() + "/settings"}, true,
+         "trundlebeak: --scores ignored: here the game keeps its files in places of its own\n", false, false},
+        {{"--data-dir", given, "--scores=" + work.Path() + "/x", "--fullscreen"}, true,
+         "trundlebeak: --data-dir and --scores ignored: here the game keeps its files in places of its own\n", false, true},
+        {{"--replay", "game.replay"}, true, "", true, false},
+        {{"--replay"}, false, "option '--replay' needs an argument", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        GameCommandLine commandLine;
+        const Reading reading = Read(c.arguments, tree, commandLine, page);
+        EXPECT_EQ(reading.play, c.play);
+        if (!c.play) {
+            EXPECT_EQ(reading.status, 2);
+            EXPECT_NE(reading.err.find(c.err), std::string::npos) << reading.err;
+            continue;
+        }
+        EXPECT_EQ(reading.err, c.err);
+        EXPECT_EQ(commandLine.GetScale(), 0.0);
+        EXPECT_EQ(commandLine.IsHeadless(), c.headless);
+        EXPECT_EQ(commandLine.GetFullScreen(), c.fullScreen);
+        EXPECT_EQ(reading.folder.Scores().path, defaultScores) << "no file of the address is kept";
+        EXPECT_EQ(reading.folder.Folder(), tree + "/assets");
     }
 }
 

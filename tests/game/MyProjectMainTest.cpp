@@ -4,8 +4,10 @@
 #include "game/screens/GameOverScreen.h"
 #include "game/screens/HighScoresScreen.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/OptionsScreen.h"
 #include "game/screens/PlayScreen.h"
 #include "game/screens/PlaybackScreen.h"
+#include "scores/TextInputObject.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +210,66 @@ TEST(MyProjectMain, StartOverFromAnySituationLeavesTheGameAsStartDoes) {
         EXPECT_EQ(game.GetClock(), 600) << "every step is taken: nothing is held";
         game.Shutdown();
     }
+}
+
+// s switches the sound off and on, remembered, on every screen (the game takes it before the
+// screen), but for a screen that takes every key for itself: a name being typed gets the letter,
+// a playback holding its last frame only ends the hold.
+TEST(MyProjectMain, SSwitchesTheSoundOnEveryScreenButOneThatTakesEveryKey) {
+    WorkFolder folder;
+    folder.CopyAllAssets();
+    const struct {
+        const char* name;
+        Situation situation;
+        bool options;    // the options opened from there (o)
+        bool switches;
+    } cases[] = {
+        {"menu", Situation::Menu, false, true},
+        {"options", Situation::Menu, true, true},
+        {"a game in play", Situation::InPlay, false, true},
+        {"a paused game", Situation::Paused, false, true},
+        {"a paused game's options", Situation::Paused, true, true},
+        {"game over while typing a name", Situation::GameOver, false, false},
+        {"the table", Situation::Table, false, true},
+        {"a playback", Situation::Playback, false, true},
+        {"a paused playback", Situation::PausedPlayback, false, true},
+        {"a playback holding its last frame", Situation::HeldLastFrame, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game;
+        ASSERT_EQ(game.StartHeadless(), 0);
+        Reach(game, c.situation);
+        if (c.options) {
+            game.Press(Key::O);
+            ASSERT_NE(game.Shown().Options(), nullptr);
+        }
+        const Screen* shown = &game.Shown();
+        const std::string name = game.NameBox() != nullptr ? game.NameBox()->GetText() : "";
+        const bool muted = game.Choices().IsMuted();
+        game.Press(Key::S);
+        EXPECT_EQ(game.Choices().IsMuted(), c.switches ? !muted : muted);
+        if (!c.switches)
+            continue;
+        EXPECT_EQ(&game.Shown(), shown) << "the screen stays as it was";
+        EXPECT_EQ(game.Shown().Options() != nullptr, c.options);
+        if (game.NameBox() != nullptr) {
+            EXPECT_EQ(game.NameBox()->GetText(), name);
+        }
+        game.Press(Key::S);
+        EXPECT_EQ(game.Choices().IsMuted(), muted) << "and back";
+    }
+    // The name box took the letter, and the held frame let go.
+    TestGame typing;
+    ASSERT_EQ(typing.StartHeadless(), 0);
+    Reach(typing, Situation::GameOver);
+    ASSERT_NE(typing.NameBox(), nullptr);
+    const std::string typed = typing.NameBox()->GetText();
+    typing.Press(Key::S);
+    EXPECT_EQ(typing.NameBox()->GetText(), typed + "s");
+    TestGame holding;
+    ASSERT_EQ(holding.StartHeadless(), 0);
+    Reach(holding, Situation::HeldLastFrame);
+    holding.Press(Key::S);
+    EXPECT_TRUE(holding.GetReplayOutcome().has_value()) << "the hold ended";
 }

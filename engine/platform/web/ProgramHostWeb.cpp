@@ -18,8 +18,8 @@ namespace {
 // The player's home, kept in the browser's storage by the page (WebPage.js).
 constexpr const char* PageHome = "/home/web_user";
 
-std::string pageRoot;                 // where the page's build laid out the program's data
-std::unique_ptr<BaseEngine> running;  // the engine while the browser runs its loop
+std::string pageRoot;                // where the page's build laid out the program's data
+std::unique_ptr<BaseEngine> pageEngine;  // the engine while the browser runs its loop
 
 }  // namespace
 
@@ -56,10 +56,10 @@ void ProgramHost::PrepareEngine(BaseEngine& engine, int frameWidth, int frameHei
 }
 
 int ProgramHost::Run(std::unique_ptr<BaseEngine> engine) {
-    running = std::move(engine);
-    WebMainLoop::Start(*running, [] {
-        running->Shutdown();
-        running.reset();
+    pageEngine = std::move(engine);
+    WebMainLoop::Start(*pageEngine, [] {
+        pageEngine->Shutdown();
+        pageEngine.reset();
     });
     return 0;
 }

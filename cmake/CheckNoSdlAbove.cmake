@@ -1,0 +1,23 @@
+# Run by the test Layers.AboveTheEngine.CallNoSdl (cmake -DNM=... -DARCHIVES=a;b;c -P): the
+# archives of the layers above the engine must leave no call of SDL, SDL_image, SDL_ttf or
+# SDL_mixer unresolved, that is, make none; only the engine talks to SDL.
+set(found "")
+foreach(archive ${ARCHIVES})
+  if(NOT EXISTS "${archive}")
+    message(FATAL_ERROR "no such archive: ${archive}")
+  endif()
+  execute_process(COMMAND "${NM}" -u "${archive}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} could not list ${archive}")
+  endif()
+  string(REGEX MATCHALL "[ \t]U (SDL_|Mix_|TTF_|IMG_)[A-Za-z0-9_]*" calls "${symbols}")
+  foreach(call ${calls})
+    string(REGEX REPLACE "^[ \t]U " "" call "${call}")
+    string(APPEND found "${archive}: ${call}\n")
+  endforeach()
+endforeach()
+if(found)
+  message(NOTICE "${found}")
+  message(FATAL_ERROR "the layers above the engine call SDL directly (above)")
+endif()
+message(STATUS "the layers above the engine call no SDL function")
