@@ -213,8 +213,15 @@ void PlayerChoices::ChooseSetting(const std::string& key, const std::string& val
 void PlayerChoices::RememberDisplay() {
     if (!settingsKept)
         return;
-    const bool changed = settings->Set(GameSettings::ScaleSetting, WindowScale::Text(engine.GetDisplayScale())) &&
-                         settings->Set(GameSettings::FullScreenSetting, engine.IsFullScreen() ? "on" : "off");
+    // Only what differs from the file as last read or written: a switch of full screen leaves the
+    // scale's line as it is (the player may have edited it while the game runs), and the other way round.
+    const std::string scale = WindowScale::Text(engine.GetDisplayScale());
+    const std::string fullScreen = engine.IsFullScreen() ? "on" : "off";
+    bool changed = false;
+    if (settings->Get(GameSettings::ScaleSetting, "") != scale)
+        changed = settings->Set(GameSettings::ScaleSetting, scale) || changed;
+    if (settings->Get(GameSettings::FullScreenSetting, "") != fullScreen)
+        changed = settings->Set(GameSettings::FullScreenSetting, fullScreen) || changed;
     if (changed)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }

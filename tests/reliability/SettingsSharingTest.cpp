@@ -4,6 +4,7 @@
 #include "game/SoundOutput.h"
 #include "../support/BareGameEngine.h"
 #include "../support/ChildProcess.h"
+#include "../support/EngineHarness.h"
 #include "../support/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,23 @@ TEST(SettingsSharing, AVolumeChangeLeavesAHandEditOfTheOtherVolumeAsItIs) {
         choices.SetVolumes(choices.GetMusicVolume() + c.musicStep, choices.GetEffectsVolume() + c.effectsStep);
         EXPECT_EQ(folder.ReadFile("settings"), c.expected);
     }
+}
+
+// Full screen switched on while the player had edited the scale's line by hand: the scale's line
+// stays as the player wrote it.
+TEST(SettingsSharing, AFullScreenSwitchLeavesAHandEditOfTheScaleAsItIs) {
+    WorkFolder folder;
+    folder.WriteFile("settings", "scale=1\nfullscreen=off\n");
+    BareGameEngine engine;
+    SoundOutput output;
+    PlayerChoices choices(engine, output, [] {});
+    choices.UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
+    engine.AssumeDesktopSize(1920, 1200);
+    ASSERT_EQ(harness::StartEngine(engine), 0);
+    choices.WindowOpened();
+    folder.WriteFile("settings", "scale=1.5\nfullscreen=off\n");
+    choices.SwitchFullScreen();
+    ASSERT_TRUE(engine.IsFullScreen());
+    EXPECT_EQ(folder.ReadFile("settings"), "scale=1.5\nfullscreen=on\n");
+    engine.Shutdown();
 }
