@@ -83,6 +83,8 @@ std::string WhyNot(int key, int actionKey) {
         return KeyNames::Of(key) + " is one of the game's own keys";
     if (Key::CharacterOf(key) != '\0')
         return KeyNames::Of(key) + " is a letter or digit the game and its name box use";
+    if (key == Key::CapsLock || key == Key::NumLock)
+        return KeyNames::Describe(key) + " stays down from one press to the next";
     return "";
 }
 

@@ -136,7 +136,14 @@ int KeyNames::Find(const std::string& name) {
     for (const Named& named : Names)
         if (wanted == named.name)
             return named.key;
-    return -1;
+    // A key without a name is written "key N" (Of): read back as key N, but only as Of writes
+    // it, so that a named key keeps its one name.
+    const std::string prefix = "key ";
+    const std::string digits = wanted.compare(0, prefix.size(), prefix) == 0 ? wanted.substr(prefix.size()) : "";
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const int key = std::stoi(digits);
+    return key > 0 && Of(key) == wanted ? key : -1;
 }
 
 std::string KeyNames::Of(int key) {
@@ -154,8 +161,9 @@ std::vector<std::string> KeyNames::All() {
 }
 
 std::string KeyNames::Describe(int key) {
-    if (CanName(key) || key < 0 || key >= SDLK_LAST)
-        return Of(key);
+    const std::string name = Of(key);
+    if (name != "key " + std::to_string(key) || key < 0 || key >= SDLK_LAST)
+        return name;
     const char* word = SDL_GetKeyName(static_cast<SDLKey>(key));
     const std::string known = word != nullptr ? word : "";
     return known.empty() || known == "unknown key" ? Of(key) : known;

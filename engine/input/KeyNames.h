@@ -6,14 +6,14 @@
 
 class KeyNames {
 public:
-    // The key symbol of a name, in any case; -1 for a name no key has.
+    // The key symbol of a name, in any case, "key N" included for a key N without a name (as
+    // Of writes it); -1 for a name no key has.
     static int Find(const std::string& name);
-    // The name of a key symbol, or "key N" for a key without one.
+    // The name of a key symbol, or "key N" for a key without one: Find reads back every name
+    // Of gives.
     static std::string Of(int key);
     // Every name, each once.
     static std::vector<std::string> All();
-    // Whether the key has a name the settings file can keep (Find gives it back from Of).
-    static bool CanName(int key) { return key >= 0 && Find(Of(key)) == key; }
     // The key as the player knows it, for a message: its name, or for a key without one the
     // keyboard's word for it ("caps lock"), else "key N".
     static std::string Describe(int key);

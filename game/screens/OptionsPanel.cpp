@@ -183,18 +183,12 @@ void OptionsPanel::TakeKey(int physical) {
     const InputBindings::KeyChoice choice = InputBindings::KeyChoices()[static_cast<size_t>(index)];
     if (physical < 0)
         return;
-    if (!KeyNames::CanName(physical)) {
-        // The file could not give it back at the next start: refused here, not there.
-        const std::string key = KeyNames::Describe(physical);
-        message = "Not taken: " + key + " has no name the settings file can keep; the row keeps " +
-                  KeyNames::Of(InputBindings::KeyOf(choice, &choices.GetSettings())) + ".";
-        refusedRow = chosen;
-        refusal = key + ": not kept";
-        return;
-    }
     const std::string why = InputBindings::WhyKeyRefused(choice, physical, &choices.GetSettings());
     if (!why.empty()) {
+        // Said below the list, and on the row, which keeps its key.
         message = "Not taken: " + why + ".";
+        refusedRow = chosen;
+        refusal = KeyNames::Describe(physical) + ": refused";
         return;
     }
     choices.ChooseSetting(choice.setting, KeyNames::Of(physical));

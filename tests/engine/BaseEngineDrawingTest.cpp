@@ -4,8 +4,8 @@
 #include "engine/video/SpriteSurface.h"
 #include "engine/video/SurfaceLock.h"
 #include "EngineTestFixtures.h"
-#include "../support/EngineHarness.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

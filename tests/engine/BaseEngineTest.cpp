@@ -3,10 +3,10 @@
 #include "engine/video/DisplayableObject.h"
 #include "engine/input/GameKeys.h"
 #include "EngineTestFixtures.h"
-#include "../support/ChildProcess.h"
-#include "../support/EngineHarness.h"
-#include "../support/KeyEvents.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/KeyEvents.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

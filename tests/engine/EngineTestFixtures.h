@@ -1,7 +1,7 @@
 // Small fixtures shared by the engine's tests: pictures written on the spot, a font file, events.
 #pragma once
 
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <SDL.h>
 

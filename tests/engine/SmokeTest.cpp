@@ -1,7 +1,7 @@
 // The engine starts on the dummy driver and paints its yellow background.
 #include "engine/BaseEngine.h"
-#include "../support/EngineHarness.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // arrive together are merged into one switch or none.
 #include "GameTestSupport.h"
 #include "game/GameSettings.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "GameTestSupport.h"
 #include "engine/video/FrameChecksum.h"
 #include "game/GameSettings.h"
-#include "../support/ScopedEnvironment.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

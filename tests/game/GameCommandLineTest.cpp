@@ -1,6 +1,6 @@
 // The command line: each option in both forms, the texts of --help and --version, and every refusal.
 #include "game/GameCommandLine.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "game/GameSettings.h"
 #include "GameTestSupport.h"
 #include "game/Replay.h"
-#include "../support/DiskAudio.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/DiskAudio.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

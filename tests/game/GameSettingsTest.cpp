@@ -1,6 +1,6 @@
 // The game's settings file: which lines are a choice of display already made.
 #include "game/GameSettings.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // once and played around, the buzz panned to the bee's side and muting heard as silence on SDL's
 // disk driver, and the volumes heard there.
 #include "game/GameSoundPlayer.h"
-#include "../support/DiskAudio.h"
-#include "../support/ScopedEnvironment.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/DiskAudio.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

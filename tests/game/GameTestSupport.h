@@ -1,16 +1,20 @@
 // The real game for tests: started on the dummy driver with a fixed seed and a hand-moved clock,
-// its play-step operations reachable, plus scripted runs of the real main loop and small fixtures.
+// its play-step operations reachable, plus scripted runs of the real main loop, the states reached by keys,
+// windows compared and small fixtures.
 #pragma once
 
 #include "engine/input/GameKeys.h"
 #include "engine/input/GamePads.h"
 #include "game/GameRandom.h"
 #include "game/MyProjectMain.h"
-#include "../support/EngineHarness.h"
-#include "../support/KeyEvents.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -159,7 +163,7 @@ public:
     int passes = 0;
     int passLimit = 100000;
     bool hitLimit = false;
-    // What the loop waited for after each pass (it never really sleeps here), with the state.
+    // What the loop waited for after each pass (it never really waits here), with the state.
     struct Wait {
         int dueTick;
         GameState state;
@@ -182,6 +186,85 @@ public:
         return Run();
     }
 };
+
+// The scripted game, counting its drawing passes (each one ends in one window update).
+class CountingGame : public ScriptedGame {
+public:
+    using ScriptedGame::ScriptedGame;
+
+    void RedrawWhole() override {
+        ++draws;
+        ScriptedGame::RedrawWhole();
+    }
+    void RedrawChanged() override {
+        ++draws;
+        ScriptedGame::RedrawChanged();
+    }
+
+    int draws = 0;
+};
+
+// A state's name, for test messages.
+inline const char* StateName(GameState state) {
+    switch (state) {
+    case Menu: return "Menu";
+    case Paused: return "Paused";
+    case Playing: return "Playing";
+    case GameOver: return "GameOver";
+    case HighScores: return "HighScores";
+    default: return "?";
+    }
+}
+
+// Brings a started game into the state by the keys a player would use (GameOver by losing).
+inline void EnterState(TestGame& game, GameState state, int finalScore = 42) {
+    switch (state) {
+    case Menu:
+        break;
+    case Playing:
+        game.Press(Enter);
+        break;
+    case Paused:
+        game.Press(Enter);
+        game.Press(Key::P);
+        break;
+    case GameOver:
+        game.Press(Enter);
+        game.SetScore(finalScore);
+        game.ChangeState(GameOver);
+        break;
+    case HighScores:
+        game.Press(Key::H);
+        break;
+    }
+    ASSERT_EQ(game.GetState(), state);
+}
+
+// A box of the window, its corners included.
+struct InclusiveBox {
+    int x0, y0, x1, y1;  // inclusive
+    bool Holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// How two windows differ: pixels changed inside the box and outside it.
+struct Difference {
+    int inside = 0;
+    int outside = 0;
+};
+
+// Two windows `width` pixels wide compared pixel for pixel (harness::Pixels).
+inline Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const InclusiveBox& box,
+                          int width) {
+    Difference difference;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        const int x = static_cast<int>(i) % width;
+        const int y = static_cast<int>(i) / width;
+        (box.Holds(x, y) ? difference.inside : difference.outside) += 1;
+    }
+    return difference;
+}
 
 // A player that keeps the hero climbing: it steers towards the centre of the nearest pebble above
 // the hero's feet (or, while falling, the one just below them) and, unless told not to, arms the

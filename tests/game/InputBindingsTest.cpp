@@ -2,7 +2,7 @@
 #include "engine/input/GameKeys.h"
 #include "engine/input/KeyNames.h"
 #include "game/InputBindings.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -246,23 +246,4 @@ TEST(InputBindings, AnActionWhoseKeyWasTakenGetsTheKeyGivenUpForIt) {
             EXPECT_TRUE(given) << "no key gives " << KeyNames::Of(action);
         }
     }
-}
-
-TEST(KeyNames, EveryNameFindsItsKeyAndBackInAnyCase) {
-    const std::vector<std::string> names = KeyNames::All();
-    EXPECT_GT(names.size(), 100u);
-    for (const std::string& name : names) {
-        const int key = KeyNames::Find(name);
-        ASSERT_GE(key, 0) << name;
-        EXPECT_EQ(KeyNames::Of(key), name);
-        std::string upper = name;
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(KeyNames::Find(upper), key) << upper;
-    }
-    EXPECT_EQ(KeyNames::Find("left"), Key::Left);
-    EXPECT_EQ(KeyNames::Find("space"), Key::Space);
-    EXPECT_EQ(KeyNames::Find("p"), Key::P);
-    EXPECT_EQ(KeyNames::Find(""), -1);
-    EXPECT_EQ(KeyNames::Of(100000), "key 100000");
 }

@@ -1,11 +1,11 @@
 // The real program: its options, and its data and scores found from its own place in any folder.
 #include "GameTestSupport.h"
 #include "game/GameCommandLine.h"
-#include "../support/ChildProcess.h"
-#include "../support/ProgramGuard.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
-#include "../support/XvfbDisplay.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramGuard.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <SDL_image.h>
 

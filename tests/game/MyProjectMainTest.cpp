@@ -1,6 +1,6 @@
 // The game's shell: the step handed to the screen with its pacing, the screen each change of state shows, and StartOver.
 #include "GameTestSupport.h"
-#include "screens/ScreenTestSupport.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 #include "game/screens/GameOverScreen.h"
 #include "game/screens/HighScoresScreen.h"
 #include "game/screens/MenuScreen.h"
@@ -8,7 +8,7 @@
 #include "game/screens/PlayScreen.h"
 #include "game/screens/PlaybackScreen.h"
 #include "scores/TextInputObject.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Respawning: pebbles, meteors and backgrounds moved back above the window, sliding pebbles
 // started and stopped, and bees sent in and taken out, with the draws in their order.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

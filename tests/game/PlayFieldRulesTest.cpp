@@ -1,7 +1,7 @@
 // The rules of the play field's step: landings, bees, the fall, scrolling with score and level,
 // the super jump, and the step in which the game is lost.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

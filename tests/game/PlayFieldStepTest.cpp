@@ -1,7 +1,7 @@
 // The play field's step called on its own, without the game's loop: what it reports for the keys
 // and the clock it is given, and that the same seed and keys always give the same game.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The play field of a new game: its slots, the placing of meteors and pebbles by the seeded
 // draws, the bees, the hero and the dashboard, and what a second game resets.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "engine/input/GameKeys.h"
 #include "game/InputBindings.h"
 #include "game/PlayerChoices.h"
-#include "../support/BareGameEngine.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/BareGameEngine.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

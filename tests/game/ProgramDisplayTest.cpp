@@ -2,9 +2,9 @@
 // (filling the screen, or by whole factors) and back with F11, and a game that pauses when another
 // window takes the keyboard.
 #include "GameTestSupport.h"
-#include "../support/WorkFolder.h"
-#include "../support/ProgramGuard.h"
-#include "../support/XvfbDisplay.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/ProgramGuard.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <SDL_image.h>
 
@@ -440,9 +440,26 @@ TEST(ProgramDisplay, AnotherWindowTakingTheKeyboardPausesTheGameAndGivingItBackK
     ASSERT_FALSE(otherWindow.empty());
     display.Run("xdotool windowfocus --sync " + otherWindow);
     EXPECT_TRUE(program.WaitForScreen(paused)) << "the pause screen once the keyboard went elsewhere";
+    // The corner of the status bar where the sound-off mark goes, as it is with the sound on.
+    auto markCorner = [](SDL_Surface* shot) {
+        std::vector<long> pixels;
+        for (int y = SoundOffMark::Inset; y < SoundOffMark::Inset + SoundOffMark::Size; ++y)
+            for (int x = 450 - SoundOffMark::Inset - SoundOffMark::Size; x < 450 - SoundOffMark::Inset; ++x)
+                pixels.push_back(PicturePixel(shot, x, y));
+        return pixels;
+    };
+    std::vector<long> soundOn;
+    ASSERT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) {
+        soundOn = markCorner(shot);
+        return paused(shot);
+    }));
 
     display.Run("xdotool windowfocus --sync " + program.window);
-    XvfbDisplay::Sleep(500);
+    // The keyboard back, then s: once its mark shows, the program has taken every event that
+    // came before the key, the keyboard's coming back among them.
+    program.Key("s");
+    EXPECT_TRUE(program.WaitForScreen([&](SDL_Surface* shot) { return markCorner(shot) != soundOn; }))
+        << "the sound-off mark, once the keyboard is back";
     EXPECT_TRUE(program.WaitForScreen(paused)) << "still paused with the keyboard back";
 
     program.Key("m");
@@ -549,12 +566,9 @@ TEST(ProgramDisplay, FullScreenOnADisplaySmallerThanTheFrameIsRefusedAndTheWindo
     Program program(display, folder, {});
     ASSERT_FALSE(program.window.empty());
     program.Key("F11");
-    bool said = false;
-    for (int waited = 0; waited < 20000 && !said; waited += 250) {
-        said = folder.ReadFile("out.txt").find("Unable to change the window: ") != std::string::npos;
-        if (!said)
-            XvfbDisplay::Sleep(250);
-    }
+    const bool said = XvfbDisplay::Poll([&folder] {
+        return folder.ReadFile("out.txt").find("Unable to change the window: ") != std::string::npos;
+    }, 20000);
     EXPECT_TRUE(said) << folder.ReadFile("out.txt");
     program.window = display.WaitForWindow("El Trundlebeak", 20000);
     ASSERT_FALSE(program.window.empty()) << "the window is still there";

@@ -8,8 +8,9 @@
 #include "scores/ReplayFolder.h"
 #include "game/GameFiles.h"
 #include "game/Replay.h"
-#include "../support/WorkFolder.h"
-#include "../support/XvfbDisplay.h"
+#include "tests/support/ProgramGuard.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/XvfbDisplay.h"
 
 #include <SDL_image.h>
 
@@ -313,28 +314,24 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
     {
         const pid_t pid = display.Launch(stoppedCommand, folder.Path(), folder.Path() + "/stopped.txt", environment);
         ASSERT_GT(pid, 0);
+        ProgramGuard guard{pid};
         const std::string window = display.WaitForWindow("El Trundlebeak", 20000);
         ASSERT_FALSE(window.empty()) << support::ReadAll(folder.Path() + "/stopped.txt");
         // The status bar of a game in play across the window's top.
         const std::string shot = folder.Path() + "/shot.png";
-        bool barShown = false;
-        for (int attempt = 0; attempt < 50 && !barShown; ++attempt) {
-            XvfbDisplay::Sleep(100);
+        const bool barShown = XvfbDisplay::Poll([&] {
             if (!display.Screenshot(shot))
-                continue;
+                return false;
             SDL_Surface* picture = IMG_Load(shot.c_str());
-            barShown = picture != nullptr && PicturePixel(picture, 440, 2) == InGameDashboard::BarColour &&
-                       PicturePixel(picture, 2, 30) == InGameDashboard::BarColour;
+            const bool shown = picture != nullptr && PicturePixel(picture, 440, 2) == InGameDashboard::BarColour &&
+                               PicturePixel(picture, 2, 30) == InGameDashboard::BarColour;
             if (picture != nullptr)
                 SDL_FreeSurface(picture);
-        }
+            return shown;
+        }, 20000);
         EXPECT_TRUE(barShown);
         display.Keys(window, "Escape");
         const int status = XvfbDisplay::WaitForExit(pid, 20000);
-        if (status == -1) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
         EXPECT_EQ(status, 3) << support::ReadAll(folder.Path() + "/stopped.txt");
         EXPECT_NE(support::ReadAll(folder.Path() + "/stopped.txt").find("endless.replay: stopped before its end\n"),
                   std::string::npos);
@@ -342,11 +339,8 @@ TEST(ReplayCommand, PlaysAReplayInAWindowUntilItEndsOrIsStopped) {
     {
         const pid_t pid = display.Launch(command, folder.Path(), folder.Path() + "/played.txt", environment);
         ASSERT_GT(pid, 0);
+        ProgramGuard guard{pid};
         const int status = XvfbDisplay::WaitForExit(pid, 120000);
-        if (status == -1) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
         Replay kept;
         std::string message;
         ASSERT_EQ(Replay::Load(replay, kept, message), Replay::Refusal::None);

@@ -1,7 +1,7 @@
 // The replay file: written and read back unchanged, read forgivingly where nothing is lost, and
 // every damaged, truncated, newer or oversized file refused with a message saying what is wrong.
 #include "game/Replay.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

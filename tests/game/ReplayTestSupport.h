@@ -1,11 +1,16 @@
 // What the replay tests share: a scripted player that climbs, the frames of a game by its clock,
-// and the real program run on a replay file.
+// replays kept in the table's folder and the table's marks, and the real program run on a replay file.
 #pragma once
 
 #include "GameTestSupport.h"
 #include "engine/video/FrameChecksum.h"
-#include "../support/ChildProcess.h"
-#include "../support/SmallHelpers.h"
+#include "game/GameFiles.h"
+#include "game/Replay.h"
+#include "scores/ReplayFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SmallHelpers.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -116,6 +121,50 @@ inline std::string ValueOf(const std::string& output, const std::string& word) {
         at = end + 1;
     }
     return "";
+}
+
+// Where the working folder's table keeps its replays.
+inline const std::string ReplaysFolder = "assets/replays";
+
+// The replay files of the working folder's table, by file name.
+inline std::vector<std::string> KeptReplays() {
+    return support::NamesIn(ReplaysFolder);
+}
+
+// A replay of `name` and `score` that is well formed (its game is not really that one: played
+// back, it ends otherwise), kept as the game keeps one.
+inline std::string KeepMadeUpReplay(const std::string& name, int score, unsigned seed) {
+    Replay replay;
+    replay.gameVersion = Replay::BuildVersion();
+    replay.seed = seed;
+    replay.startClock = 1000;
+    replay.endClock = 1000 + 100 * Replay::StepMs;
+    replay.name = name;
+    replay.score = score;
+    replay.events = {{1010, Replay::Action::Press, Replay::Input::Left},
+                     {1200, Replay::Action::Release, Replay::Input::Left}};
+    const ReplayFolder folder(GameFiles::WorkingFolder().Replays());
+    const ReplayFolder::Saved saved =
+        folder.Save(name, score, ReplayFolder::Moment::Now(), replay.Text());
+    EXPECT_TRUE(saved.saved) << name;
+    return saved.path;
+}
+
+// The pixels of row `row`'s replay marker in the marker's colour.
+inline int MarkerPixels(const TestGame& game, int row) {
+    const SDL_Rect box = game.Board()->MarkerBox(row);
+    return harness::CountColour(game, LeaderBoard::MarkerColour, box.x, box.y, box.x + box.w, box.y + box.h);
+}
+
+// The notice line under the table.
+inline int NoticePixels(const TestGame& game) {
+    return harness::CountColour(game, LeaderBoard::NoticeColour, 0, game.screenHeight - 30, game.screenWidth,
+                                game.screenHeight);
+}
+
+// The key that plays back row `row` (0 is the first): 1 to 9, then 0.
+inline int KeyOfRow(int row) {
+    return Key::ForCharacter(static_cast<char>(row == 9 ? '0' : '1' + row));
 }
 
 }  // namespace replaytest

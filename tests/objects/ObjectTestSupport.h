@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/BaseEngine.h"
-#include "../support/EngineHarness.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/WorkFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

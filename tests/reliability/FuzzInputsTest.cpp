@@ -4,10 +4,10 @@
 #include "fuzz/HighScoreFileCheck.h"
 #include "fuzz/ReplayFileCheck.h"
 #include "fuzz/WholeGameCheck.h"
-#include "../scores/ScoreTestSupport.h"
-#include "../support/WorkFolder.h"
-#include "../support/BareGameEngine.h"
-#include "../support/SmallHelpers.h"
+#include "tests/scores/ScoreTestSupport.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/BareGameEngine.h"
+#include "tests/support/SmallHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -9,15 +9,15 @@
 #include "engine/files/SmallFileReader.h"
 #include "game/GameSoundPlayer.h"
 #include "scores/LeaderBoard.h"
-#include "../game/GameTestSupport.h"
-#include "../support/ChildProcess.h"
-#include "../support/EngineHarness.h"
-#include "../support/ProgramGuard.h"
-#include "../support/ScopedEnvironment.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
-#include "../support/XvfbDisplay.h"
-#include "../support/BareGameEngine.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/ProgramGuard.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/XvfbDisplay.h"
+#include "tests/support/BareGameEngine.h"
 
 #include <SDL_ttf.h>
 
@@ -116,12 +116,10 @@ TEST(HostileSetUps, ANamedPipeAtADataFilesNameIsRefusedAndNeverWaitedFor) {
         // The refusal is said once the file's turn comes: wait for the line.
         const std::string name = fs::path(c.file).filename().string();
         std::string said;
-        for (int waited = 0; waited < 30000; waited += 100) {
+        XvfbDisplay::Poll([&] {
             said = ReadAll(output);
-            if (said.find("not a regular file") != std::string::npos)
-                break;
-            XvfbDisplay::Sleep(100);
-        }
+            return said.find("not a regular file") != std::string::npos;
+        }, 30000);
         std::string refusal;
         std::istringstream lines(said);
         for (std::string line; std::getline(lines, line);)

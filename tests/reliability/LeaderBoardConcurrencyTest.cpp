@@ -2,10 +2,10 @@
 #include "engine/BaseEngine.h"
 #include "engine/files/SmallFileReader.h"
 #include "scores/LeaderBoard.h"
-#include "../scores/ScoreTestSupport.h"
-#include "../support/ChildProcess.h"
-#include "../support/WorkFolder.h"
-#include "../support/BareGameEngine.h"
+#include "tests/scores/ScoreTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Saving the score table when the process is killed part way, and when the disk fills up.
 #include "scores/LeaderBoard.h"
-#include "../scores/ScoreTestSupport.h"
-#include "../support/ChildProcess.h"
-#include "../support/WorkFolder.h"
-#include "../support/BareGameEngine.h"
+#include "tests/scores/ScoreTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 

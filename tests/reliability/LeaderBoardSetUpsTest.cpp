@@ -1,11 +1,11 @@
 // The score file in every odd set-up a player may have, as a user whose permissions count: message, result, every file after.
 #include "engine/BaseEngine.h"
 #include "scores/LeaderBoard.h"
-#include "../scores/ScoreTestSupport.h"
-#include "../support/ChildProcess.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
-#include "../support/BareGameEngine.h"
+#include "tests/scores/ScoreTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Whole games with pictures or the font missing: every state is still reached, with the game's
 // messages, plain backgrounds where pictures are missing, and the score saved.
-#include "../game/GameTestSupport.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <SDL_image.h>
 

@@ -1,6 +1,6 @@
 // The real program started where no video is to be had: it says why on standard error and stops.
-#include "../support/ChildProcess.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

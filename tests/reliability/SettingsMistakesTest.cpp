@@ -1,6 +1,7 @@
 // Every mistake of the settings file told, damaged lines and ignored values included, each once a start; every one reachable in the options; a key the file cannot name refused there.
 #include "engine/files/Settings.h"
 #include "engine/input/GameKeys.h"
+#include "engine/input/KeyNames.h"
 #include "game/PlayerChoices.h"
 #include "game/screens/OptionsPanel.h"
 #include "../game/GameTestSupport.h"
@@ -127,34 +128,53 @@ TEST(SettingsMistakes, TheOptionsScreenCountsTheMistakesAndStepsThroughEachOfThe
     game.Shutdown();
 }
 
-// Caps Lock, Num Lock and Print have no name the settings file keeps: the options refuse them
-// with the reason on the row, and the file keeps the key it had.
-TEST(SettingsMistakes, AKeyTheSettingsCannotNameIsRefusedOnItsRow) {
-    for (const int key : {static_cast<int>(SDLK_CAPSLOCK), static_cast<int>(SDLK_NUMLOCK), static_cast<int>(SDLK_PRINT)}) {
-        SCOPED_TRACE(key);
+// Caps Lock and Num Lock are locks to SDL 1.2 (one press gives the key-down, the next the key-up):
+// the options refuse them with the reason on the row, and the file keeps the key it had. Print,
+// which has no name of its own, is kept as "key N" and read back so by the next start.
+TEST(SettingsMistakes, ALockKeyIsRefusedOnItsRowAndAKeyWithoutANameIsKept) {
+    struct Case {
+        int key;
+        bool taken;
+    };
+    const Case cases[] = {{SDLK_CAPSLOCK, false}, {SDLK_NUMLOCK, false}, {SDLK_PRINT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
         WorkFolder folder;
         folder.CopyAllAssets();
         folder.WriteFile("settings", "key.left=a\n");
-        gametest::TestGame game;
-        game.Choices().UseSettings(std::make_unique<Settings>(folder.Path() + "/settings"));
-        ASSERT_EQ(game.StartHeadless(), 0);
-        game.Press(Key::O);
-        game.StepOnce();
-        const OptionsPanel* panel = game.Shown().Options();
-        ASSERT_NE(panel, nullptr);
-        const int leftRow = 5;  // after the five value rows
-        for (int row = 0; row < leftRow; ++row)
-            game.Press(Key::Down);
-        game.Press(Key::Enter);
-        ASSERT_TRUE(panel->IsWaiting());
-        harness::PushKey(key, true);
-        harness::PushKey(key, false);
-        ASSERT_TRUE(game.RunPass());
-        EXPECT_FALSE(panel->IsWaiting());
-        EXPECT_EQ(panel->RefusedRow(), leftRow);
-        EXPECT_NE(panel->Message().find("has no name the settings file can keep"), std::string::npos)
-            << panel->Message();
-        EXPECT_EQ(folder.ReadFile("settings"), "key.left=a\n");
-        game.Shutdown();
+        const std::string path = folder.Path() + "/settings";
+        {
+            gametest::TestGame game;
+            game.Choices().UseSettings(std::make_unique<Settings>(path));
+            ASSERT_EQ(game.StartHeadless(), 0);
+            game.Press(Key::O);
+            game.StepOnce();
+            const OptionsPanel* panel = game.Shown().Options();
+            ASSERT_NE(panel, nullptr);
+            const int leftRow = 5;  // after the five value rows
+            for (int row = 0; row < leftRow; ++row)
+                game.Press(Key::Down);
+            game.Press(Key::Enter);
+            ASSERT_TRUE(panel->IsWaiting());
+            harness::PushKey(c.key, true);
+            harness::PushKey(c.key, false);
+            ASSERT_TRUE(game.RunPass());
+            EXPECT_FALSE(panel->IsWaiting());
+            if (c.taken) {
+                EXPECT_EQ(panel->RefusedRow(), -1);
+                EXPECT_EQ(folder.ReadFile("settings"), "key.left=" + KeyNames::Of(c.key) + "\n");
+            } else {
+                EXPECT_EQ(panel->RefusedRow(), leftRow);
+                EXPECT_NE(panel->Message().find("stays down from one press to the next"), std::string::npos)
+                    << panel->Message();
+                EXPECT_EQ(folder.ReadFile("settings"), "key.left=a\n");
+            }
+            game.Shutdown();
+        }
+        // The next start takes what the file holds, without a refusal.
+        gametest::TestGame again;
+        again.Choices().UseSettings(std::make_unique<Settings>(path));
+        EXPECT_TRUE(again.Choices().TakeSettingsMistakes().empty());
+        EXPECT_EQ(again.Input().KeyOf(c.taken ? c.key : Key::A), Key::Left);
     }
 }

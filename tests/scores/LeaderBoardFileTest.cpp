@@ -2,9 +2,9 @@
 #include "engine/files/FileLock.h"
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
-#include "../support/WorkFolder.h"
-#include "../support/ChildProcess.h"
-#include "../support/BareGameEngine.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 

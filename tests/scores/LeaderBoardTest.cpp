@@ -1,8 +1,8 @@
 // The score table: its box, the order of equal scores, entering a score and drawing the rows.
 #include "scores/LeaderBoard.h"
 #include "ScoreTestSupport.h"
-#include "../support/WorkFolder.h"
-#include "../support/BareGameEngine.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The replays folder: file names from entries and moments, the listing, safe saving and removal.
 #include "scores/ReplayFolder.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The replays of the score table: rows paired with their files, and the files of entries gone removed.
 #include "scores/ReplayShelf.h"
 #include "ScoreTestSupport.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
-#include "../support/BareGameEngine.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/support/BareGameEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "engine/BaseEngine.h"
 #include "scores/LeaderBoard.h"
-#include "../support/EngineHarness.h"
-#include "../support/SmallHelpers.h"
-#include "../support/WorkFolder.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/SmallHelpers.h"
+#include "tests/support/WorkFolder.h"
 
 #include <algorithm>
 #include <cstdint>

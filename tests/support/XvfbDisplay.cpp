@@ -15,6 +15,22 @@
 #include <sstream>
 #include <thread>
 
+namespace {
+
+// The process id written in the lock file of display `number`, or -1 when there is none.
+pid_t LockHolder(int number) {
+    FILE* lock = std::fopen(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), "r");
+    if (lock == nullptr)
+        return -1;
+    long holder = -1;
+    if (std::fscanf(lock, "%ld", &holder) != 1)
+        holder = -1;
+    std::fclose(lock);
+    return static_cast<pid_t>(holder);
+}
+
+}  // namespace
+
 XvfbDisplay::XvfbDisplay(const std::string& screen) {
     // Pick a display number whose socket and lock file are free; start from the process id so
     // that tests running side by side rarely meet.
@@ -31,24 +47,28 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
         if (pid < 0)
             return;
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int waited = 0; waited < 5000; waited += 50) {
-            if (std::filesystem::exists(socket))
-                break;
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                break;
-            Sleep(50);
-        }
-        if (std::filesystem::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
+        bool ended = false;  // the server has ended (and been reaped)
+        Poll([&] {
+            ended = ended || waitpid(pid, nullptr, WNOHANG) == pid;
+            return ended || std::filesystem::exists(socket);
+        }, 5000, 50);
+        ended = ended || waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended && std::filesystem::exists(socket)) {
             serverPid = pid;
             name = display;
             // The socket appears before the server accepts clients: wait until it answers
             // (generously: a loaded machine can take many seconds).
-            bool answers = false;
-            for (int waited = 0; waited < 60000 && !answers; waited += 200) {
-                answers = Run("xdpyinfo >/dev/null && echo ready").find("ready") != std::string::npos;
-                if (!answers)
-                    Sleep(200);
+            bool answers = Poll([&] {
+                return Run("xdpyinfo >/dev/null && echo ready").find("ready") != std::string::npos;
+            }, 60000, 200);
+            // The server that answers must be this one: another test (of this run or of
+            // another) may have taken the same number in the same moment, in which case this
+            // server finds the lock taken and ends, and the socket is the other's. Xvfb writes
+            // its process id in the lock file before it listens.
+            if (answers && LockHolder(number) != pid) {
+                std::fprintf(stderr, "XvfbDisplay: %s is another server's; trying another number\n",
+                             display.c_str());
+                answers = false;
             }
             // No auto-repeat: a key held down by a test on a busy machine must not type more.
             if (answers && Run("xset r off && echo off").find("off") == std::string::npos)
@@ -60,7 +80,7 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
                 serverPid = -1;
                 name.clear();
             }
-        } else {
+        } else if (!ended) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
@@ -116,8 +136,8 @@ void XvfbDisplay::Keys(const std::string& window, const std::string& keys) const
     // One xdotool run a key: closing its connection waits until the server has taken (and
     // stamped) its events, so the next key's are later by at least the gap.
     while (names >> key) {
-        if (key == previous)
-            Sleep(KeyGapMs);
+        if (key == previous)  // the gap between two stamps, not a wait for the program
+            std::this_thread::sleep_for(std::chrono::milliseconds(KeyGapMs));
         Run("xdotool key " + key);
         previous = key;
     }
@@ -136,16 +156,15 @@ void XvfbDisplay::Press(const std::string& window, const std::string& key, int m
 }
 
 std::string XvfbDisplay::WaitForWindow(const std::string& title, int timeoutMs) const {
-    for (int waited = 0; waited <= timeoutMs; waited += 100) {
-        std::string id = Run("xdotool search --name '^" + title + "$'");
+    std::string id;
+    Poll([&] {
+        id = Run("xdotool search --name '^" + title + "$'");
         const auto end = id.find('\n');
         if (end != std::string::npos)
             id.resize(end);
-        if (!id.empty())
-            return id;
-        Sleep(100);
-    }
-    return "";
+        return !id.empty();
+    }, timeoutMs, 100);
+    return id;
 }
 
 bool XvfbDisplay::Screenshot(const std::string& pngPath) const {
@@ -154,24 +173,17 @@ bool XvfbDisplay::Screenshot(const std::string& pngPath) const {
 }
 
 int XvfbDisplay::WaitForExit(pid_t pid, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        Sleep(20);
-    }
-    return -1;
+    int status = 0;
+    if (!Poll([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs, 20))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void XvfbDisplay::Sleep(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool XvfbDisplay::Poll(const std::function<bool()>& check, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += PollMs) {
+bool XvfbDisplay::Poll(const std::function<bool()>& check, int timeoutMs, int intervalMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += intervalMs) {
         if (check())
             return true;
-        Sleep(PollMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
     }
     return false;
 }

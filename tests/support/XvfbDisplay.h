@@ -60,11 +60,11 @@ public:
     // Waits for a child process to end; returns its exit status, or -1 on timeout (it is then
     // left running).
     static int WaitForExit(pid_t pid, int timeoutMs);
-    static void Sleep(int ms);
     // Calls `check` until it returns true (then true) or `timeoutMs` has gone by in pauses of
-    // PollMs between the calls (then false): the one wait of the real-window tests for what the
-    // program shows or does, which comes a while after the keys that cause it.
-    static bool Poll(const std::function<bool()>& check, int timeoutMs);
+    // `intervalMs` between the calls (then false): the one wait of the real-window tests for what
+    // the program shows or does, which comes a while after the keys that cause it. There is no
+    // wait for a fixed time: a test waits for what it needs.
+    static bool Poll(const std::function<bool()>& check, int timeoutMs, int intervalMs = PollMs);
     static constexpr int PollMs = 250;
 
 private:

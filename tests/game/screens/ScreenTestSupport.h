@@ -1,8 +1,8 @@
 // What the tests of each screen share: the screen shown as its own class, the clicks heard, a table of keys and where they lead.
 #pragma once
 
-#include "../GameTestSupport.h"
-#include "../../support/WorkFolder.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
