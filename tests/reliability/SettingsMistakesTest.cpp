@@ -141,7 +141,7 @@ TEST(SettingsMistakes, ALockKeyIsRefusedOnItsRowAndAKeyWithoutANameIsKept) {
         SCOPED_TRACE(c.key);
         WorkFolder folder;
         folder.CopyAllAssets();
-        folder.WriteFile("settings", "key.left=a\n");
+        folder.WriteFile("settings", "key.left=f5\n");
         const std::string path = folder.Path() + "/settings";
         {
             gametest::TestGame game;
@@ -167,7 +167,7 @@ TEST(SettingsMistakes, ALockKeyIsRefusedOnItsRowAndAKeyWithoutANameIsKept) {
                 EXPECT_EQ(panel->RefusedRow(), leftRow);
                 EXPECT_NE(panel->Message().find("stays down from one press to the next"), std::string::npos)
                     << panel->Message();
-                EXPECT_EQ(folder.ReadFile("settings"), "key.left=a\n");
+                EXPECT_EQ(folder.ReadFile("settings"), "key.left=f5\n");
             }
             game.Shutdown();
         }
@@ -175,6 +175,6 @@ TEST(SettingsMistakes, ALockKeyIsRefusedOnItsRowAndAKeyWithoutANameIsKept) {
         gametest::TestGame again;
         again.Choices().UseSettings(std::make_unique<Settings>(path));
         EXPECT_TRUE(again.Choices().TakeSettingsMistakes().empty());
-        EXPECT_EQ(again.Input().KeyOf(c.taken ? c.key : Key::A), Key::Left);
+        EXPECT_EQ(again.Input().KeyOf(c.taken ? c.key : static_cast<int>(SDLK_F5)), Key::Left);
     }
 }
