@@ -6,7 +6,10 @@
 # (pictures, font, sounds, the committed replays) is preloaded into the page's file system from a
 # folder made at build time: the desktop's decoding of every JPEG as a lossless picture under
 # the same name, and glyph sheets of the font made with the desktop's SDL_ttf
-# (tools/web/WebAssets.cpp, built for the build machine).
+# (tools/web/WebAssets.cpp, built for the build machine), at every size the game's sources ask for
+# (tools/web/font-sizes.sh; the build stops when it cannot tell one). After the link the page is
+# finished (tools/web/finish-page.py): its icons from art/icon.svg, the web app manifest, the
+# service worker (sw.js) and the version, so that the page installs and plays offline.
 set(TRUNDLE_EMSCRIPTEN_SDL "${EMSCRIPTEN_SYSROOT}/include/SDL")
 add_library(trundle_web_platform INTERFACE)
 target_include_directories(trundle_web_platform INTERFACE "${PROJECT_SOURCE_DIR}/engine/platform/web/include"
@@ -30,11 +33,18 @@ set(TRUNDLE_WEB_DATA "${PROJECT_BINARY_DIR}/page-data")
 set(TRUNDLE_HOST_TOOLS "${PROJECT_BINARY_DIR}/host-tools")
 file(GLOB TRUNDLE_ASSETS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*" "${PROJECT_SOURCE_DIR}/assets/sounds/*")
 file(GLOB TRUNDLE_PAGE_REPLAYS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/game/fixtures/replays/*.replay")
+# The font sizes, looked for in the sources at every build; the file changes only with them.
+set(TRUNDLE_FONT_SIZES "${PROJECT_BINARY_DIR}/font-sizes.txt")
+add_custom_target(trundle_font_sizes
+  COMMAND "${PROJECT_SOURCE_DIR}/tools/web/font-sizes.sh" "${PROJECT_SOURCE_DIR}" "${TRUNDLE_FONT_SIZES}"
+  BYPRODUCTS "${TRUNDLE_FONT_SIZES}"
+  COMMENT "Finding the font sizes the game draws text at")
 add_custom_command(OUTPUT "${TRUNDLE_WEB_DATA}/stamp"
   COMMAND "${PROJECT_SOURCE_DIR}/tools/web/make-page-data.sh" "${PROJECT_SOURCE_DIR}" "${TRUNDLE_HOST_TOOLS}"
-          "${TRUNDLE_WEB_DATA}"
+          "${TRUNDLE_FONT_SIZES}" "${TRUNDLE_WEB_DATA}"
   DEPENDS ${TRUNDLE_ASSETS} ${TRUNDLE_PAGE_REPLAYS} "${PROJECT_SOURCE_DIR}/tools/web/WebAssets.cpp"
-          "${PROJECT_SOURCE_DIR}/tools/web/make-page-data.sh"
+          "${PROJECT_SOURCE_DIR}/engine/platform/web/GlyphSheet.cpp" "${PROJECT_SOURCE_DIR}/engine/platform/web/GlyphSheet.h"
+          "${PROJECT_SOURCE_DIR}/tools/web/make-page-data.sh" "${TRUNDLE_FONT_SIZES}" trundle_font_sizes
   COMMENT "Making the page's data with the desktop's SDL")
 add_custom_target(trundle_page_data DEPENDS "${TRUNDLE_WEB_DATA}/stamp")
 
@@ -57,4 +67,9 @@ target_link_options(index PRIVATE
   "SHELL:--pre-js ${TRUNDLE_WEB_DIR}/WebPage.js"
   "SHELL:--shell-file ${TRUNDLE_WEB_DIR}/shell.html")
 set_property(TARGET index APPEND PROPERTY LINK_DEPENDS
-  "${TRUNDLE_WEB_DIR}/WebPage.js" "${TRUNDLE_WEB_DIR}/shell.html" "${TRUNDLE_WEB_DATA}/stamp")
+  "${TRUNDLE_WEB_DIR}/WebPage.js" "${TRUNDLE_WEB_DIR}/shell.html" "${TRUNDLE_WEB_DATA}/stamp"
+  "${TRUNDLE_WEB_DIR}/ServiceWorker.js" "${TRUNDLE_WEB_DIR}/manifest.webmanifest"
+  "${PROJECT_SOURCE_DIR}/tools/web/finish-page.py" "${PROJECT_SOURCE_DIR}/art/icon.svg")
+add_custom_command(TARGET index POST_BUILD
+  COMMAND "${PROJECT_SOURCE_DIR}/tools/web/finish-page.py" "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}"
+  COMMENT "Finishing the page: icons, manifest, service worker and version")

@@ -73,9 +73,12 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-d
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool imagemagick clang libclang-rt-dev valgrind
     vorbis-tools sox desktop-file-utils appstream lintian file man-db libsdl-gfx1.2-dev x11-xserver-utils
     libsdl1.2-compat ninja-build)
-# What the web page's build (Emscripten, and libpng for its build-time tool) and its tests in a
-# real browser (Chromium, driven from node) need.
-WEB_PACKAGES=(emscripten libpng-dev chromium nodejs)
+# What building and serving the web page needs: Emscripten (its optimiser runs on node), libpng
+# for the build's own tool, rsvg-convert for the page's icons, Python for its server.
+WEB_PACKAGES=(emscripten libpng-dev nodejs librsvg2-bin python3)
+# What the page's tests in a real browser add: Chromium, driven from node by the test's driver
+# (puppeteer-core, which npm installs).
+WEB_TEST_PACKAGES=(chromium)
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     install_missing_packages "$@"

@@ -1,9 +1,10 @@
 // Menu frame: the desktop's first frame of the menu, for the web page's test to compare its own with.
 //
-// Usage: trundle_menuframe OUT.ppm
+// Usage: trundle_menuframe OUT.ppm [KEYS]
 // On SDL's dummy drivers, in a temporary working folder holding a copy of the game's data (no
 // scores, no settings), the game starts and runs one pass of its loop at tick 0, as the page's
-// first frame does; the screen is written to OUT.ppm (binary PPM, 8 bits a channel) and its
+// first frame does; each letter of KEYS is then pressed and let go, a pass for each (o: the
+// options screen). The screen is written to OUT.ppm (binary PPM, 8 bits a channel) and its
 // frame checksum printed on standard output.
 #include "engine/video/FrameChecksum.h"
 #include "game/GameFrame.h"
@@ -18,8 +19,8 @@
 #include <string>
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: trundle_menuframe OUT.ppm\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: trundle_menuframe OUT.ppm [KEYS]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -33,6 +34,16 @@ int main(int argc, char* argv[]) {
     if (GameFrame::Open(game) != 0)
         return 3;
     game.RunPass();
+    for (const char* key = argc == 3 ? argv[2] : ""; *key != '\0'; ++key) {
+        for (const Uint8 type : {Uint8{SDL_KEYDOWN}, Uint8{SDL_KEYUP}}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = static_cast<SDLKey>(*key);
+            SDL_PushEvent(&event);
+            game.RunPass();
+        }
+    }
     const SDL_Surface* screen = game.screen;
     std::string bytes = "P6\n" + std::to_string(game.screenWidth) + " " + std::to_string(game.screenHeight) + "\n255\n";
     for (int y = 0; y < game.screenHeight; ++y)

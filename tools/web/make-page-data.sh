@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Makes the web page's data folder: the game's data with every JPEG as the desktop decodes it, the
 # font's glyph sheets and the committed replays. Run by the web build (cmake/Web.cmake).
-# Usage: make-page-data.sh SOURCE_DIR TOOLS_DIR OUT_DIR
+# Usage: make-page-data.sh SOURCE_DIR TOOLS_DIR FONT_SIZES_FILE OUT_DIR
 set -euo pipefail
 source_dir=$1
 tools=$2
-out=$3
-# The sizes in points the game draws text at (the status bar and hints, the menu's texts, the
-# final score); a size missing here is drawn without text on the page, which says so.
-font_sizes=(11 14 50)
+sizes_file=$3
+out=$4
+# The sizes in points the game draws text at, one a line (tools/web/font-sizes.sh made them from
+# the game's sources).
+mapfile -t font_sizes <"$sizes_file"
+if [ ${#font_sizes[@]} -eq 0 ]; then
+    echo "make-page-data: no font size in $sizes_file" >&2
+    exit 1
+fi
+echo "make-page-data: glyph sheets at ${font_sizes[*]} points"
 
 mkdir -p "$tools"
 # The tool runs on the build machine, with its own compiler and SDL (not Emscripten's).
-if [ ! -x "$tools/web_assets" ] || [ "$source_dir/tools/web/WebAssets.cpp" -nt "$tools/web_assets" ] ||
-   [ "$source_dir/engine/platform/web/GlyphSheet.cpp" -nt "$tools/web_assets" ]; then
+# Built again whenever one of its sources is newer, the sheet's header included (its format).
+stale=false
+for part in tools/web/WebAssets.cpp engine/platform/web/GlyphSheet.cpp engine/platform/web/GlyphSheet.h; do
+    if [ "$source_dir/$part" -nt "$tools/web_assets" ]; then stale=true; fi
+done
+if [ ! -x "$tools/web_assets" ] || $stale; then
     env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u LDFLAGS g++ -std=c++17 -O2 -Wall -Wextra -I"$source_dir" \
         -o "$tools/web_assets" "$source_dir/tools/web/WebAssets.cpp" "$source_dir/engine/platform/web/GlyphSheet.cpp" \
         $(pkg-config --cflags --libs sdl SDL_image SDL_ttf libpng)
@@ -34,6 +44,11 @@ done
 cp "$source_dir"/assets/sounds/* "$share/sounds/"
 cp "$source_dir"/tests/game/fixtures/replays/*.replay "$out/replays/"
 for size in "${font_sizes[@]}"; do
+    sheets=$(find "$out/glyphs" -type f | wc -l)
     SDL_VIDEODRIVER=dummy "$tools/web_assets" glyphs "$source_dir/assets/smileymonster.ttf" "$size" "$out/glyphs"
+    if [ "$(find "$out/glyphs" -type f | wc -l)" -le "$sheets" ]; then
+        echo "make-page-data: no glyph sheet was made at $size points" >&2
+        exit 1
+    fi
 done
 touch "$out/stamp"

@@ -10,7 +10,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import puppeteer from 'puppeteer-core';
+import { launch } from './helpers.mjs';
 
 const pageUrl = process.env.TRUNDLE_PAGE_URL;
 const scoreFile = '/home/web_user/.local/share/trundlebeak/high_scores.txt';
@@ -18,11 +18,7 @@ let browser;
 
 before(async () => {
   assert.ok(pageUrl, 'TRUNDLE_PAGE_URL names the page');
-  browser = await puppeteer.launch({
-    executablePath: process.env.TRUNDLE_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
-  });
+  browser = await launch(['--autoplay-policy=no-user-gesture-required']);
 });
 
 after(async () => {

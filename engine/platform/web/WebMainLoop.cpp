@@ -15,6 +15,14 @@ BaseEngine* running = nullptr;
 std::function<void()> whenOver;
 StepPacer pacer;
 
+// The page hears of the loop's start and end (WebPage.js).
+EM_JS(void, trundle_game_started, (), {
+    if (Module['onGameStarted']) Module['onGameStarted']();
+});
+EM_JS(void, trundle_game_ended, (int status), {
+    if (Module['onGameEnded']) Module['onGameEnded'](status);
+});
+
 EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* /*data*/) {
     if (event->hidden && running != nullptr)
         running->OnFocusLost();
@@ -38,6 +46,7 @@ void WebMainLoop::Start(BaseEngine& engine, std::function<void()> over) {
     // 0 frames per second: at the browser's display rate (requestAnimationFrame); no simulated
     // infinite loop, so the caller returns and its objects live on where it keeps them.
     emscripten_set_main_loop(Frame, 0, 0);
+    trundle_game_started();
 }
 
 long WebMainLoop::Passes() {
@@ -54,10 +63,13 @@ void WebMainLoop::Frame() {
         if (!goesOn) {
             WebScreen::ShowIfChanged();
             emscripten_cancel_main_loop();
+            const int status = running->exitCode;
             running = nullptr;
             std::function<void()> over = std::move(whenOver);
             if (over)
                 over();
+            // The page says the game is over and offers it again.
+            trundle_game_ended(status);
             return;
         }
     }

@@ -11,7 +11,8 @@ class BaseEngine;
 // BaseEngine::Run, the browser calls back once per display frame, and each call runs the passes
 // the pacer says are due, each with its own tick time, then shows the frame once. A hidden tab
 // tells the game it lost the focus (the game pauses), and gets no calls until it is shown again.
-// A pad the browser shows the page (after one of its buttons is pressed) is opened then.
+// A pad the browser shows the page (after one of its buttons is pressed) is opened then. The
+// page hears of the loop's start and end (Module.onGameStarted, Module.onGameEnded(exit status)).
 class WebMainLoop {
 public:
     // Takes over the engine (started, borrowed until `over` is called) and returns at once; the

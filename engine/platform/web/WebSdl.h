@@ -15,6 +15,11 @@
 #undef SDL_MUSTLOCK
 #define SDL_MUSTLOCK(surface) 0
 
+// The emulation's SDL_RWops* is a number naming a stream kept on the JavaScript side, not a
+// structure with a close function to call: closing one lets go of its entry there.
+#undef SDL_RWclose
+#define SDL_RWclose(stream) (SDL_FreeRW(stream), 0)
+
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif

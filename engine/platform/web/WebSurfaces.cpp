@@ -243,6 +243,14 @@ EM_JS(void, trundle_put_frame, (const Uint8* bytes, int width, int height), {
     if (Module['onFrameShown']) Module['onFrameShown']();
 });
 
+// Whether the browser lets the page take the whole screen now: only just after the player's key,
+// click or tap (its transient activation), or when the page has it already.
+EM_JS(int, trundle_full_screen_allowed, (), {
+    if (document.fullscreenElement) return 1;
+    if (!document.fullscreenEnabled) return 0;
+    return !navigator.userActivation || navigator.userActivation.isActive ? 1 : 0;
+});
+
 EM_JS(void, trundle_full_screen, (int wanted), {
     if (wanted && Module['requestFullScreen']) Module['requestFullScreen']();
     if (!wanted && document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
@@ -473,6 +481,12 @@ SDL_Surface* SDL_DisplayFormatAlpha(SDL_Surface* source) {
 SDL_Surface* SDL_SetVideoMode(int width, int height, int /*depth*/, Uint32 flags) {
     if (width < 1 || height < 1) {
         SDL_SetError("no video mode of %d x %d", width, height);
+        return nullptr;
+    }
+    // Refused as a display refuses a mode, so that the game stays in its frame and never
+    // remembers a choice the browser did not show (a full screen asked for by the address).
+    if ((flags & SDL_FULLSCREEN) != 0 && trundle_full_screen_allowed() == 0) {
+        SDL_SetError("the browser gives the page the whole screen only just after a key, click or tap");
         return nullptr;
     }
     if (screenSurface == nullptr || screenSurface->w != width || screenSurface->h != height) {
