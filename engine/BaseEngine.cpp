@@ -251,8 +251,11 @@ bool BaseEngine::RunPass() {
             wholeRedraw = true;
             break;
         case SDL_ACTIVEEVENT:
-            if (event.active.gain == 0 && (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
+            if (event.active.gain == 0 && (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
+                // The releases of what is held now will go to another window: let go here.
+                DeliverKeys(input.ReleaseAll());
                 OnFocusLost();
+            }
             break;
         case SDL_QUIT:
             return false;
@@ -260,6 +263,7 @@ bool BaseEngine::RunPass() {
             break;
         }
     }
+    ReleaseSilentPads();
     if (fullScreenSwitchDue) {
         fullScreenSwitchDue = false;
         OnFullScreenSwitch();
@@ -309,6 +313,15 @@ void BaseEngine::DeliverPadKeys(const InputMap::Changes& changes) {
         if (change.pressed)
             NoteDevice(true);
     DeliverKeys(changes);
+}
+
+void BaseEngine::ReleaseSilentPads() {
+    for (const int pad : input.PadsHolding()) {
+        if (pads.Answers(pad))
+            continue;
+        std::fprintf(stderr, "Pad %d stopped answering: what it held is let go\n", pad);
+        DeliverKeys(input.ReleasePad(pad));
+    }
 }
 
 void BaseEngine::NoteDevice(bool pad) {

@@ -46,7 +46,8 @@ public:
     virtual void OnMouseMove(int x, int y);
     virtual void OnMouseDown(int button, int x, int y);
     virtual void OnMouseUp(int button, int x, int y);
-    // The window lost the keyboard's focus or was minimised. The base engine does nothing.
+    // The window lost the keyboard's focus or was minimised, after every key held then was
+    // released (each key's release reaches OnKeyUp once). The base engine does nothing more.
     virtual void OnFocusLost();
     // A pad's button `button` went down, before the input map turns it into keys: true when the
     // game took it for itself, and the map then neither holds nor reports it. The base engine
@@ -163,6 +164,7 @@ public:
     int GetLastKeyPressed() const { return lastKeyPressed; }
     // The pads Start opened (none before).
     const GamePads& Pads() const { return pads; }
+    GamePads& Pads() { return pads; }
     // Whether Start opens the pads (it does unless told not to before it, as for a run without
     // a player, whose standard output must hold its results alone).
     void UsePads(bool use) { padsWanted = use; }
@@ -278,6 +280,9 @@ private:
     void NoteDevice(bool pad);
     // DeliverKeys for a pad's hat or stick: a press among the changes puts the pad in hand first.
     void DeliverPadKeys(const InputMap::Changes& changes);
+    // Releases the keys of every pad that holds some and no longer answers (unplugged), once
+    // per pass; says so on standard error once for each such pad.
+    void ReleaseSilentPads();
 
     const int* drivenKeys = nullptr;  // see DriveKeysFrom
     bool drawingHeld = false;         // see HoldDrawing

@@ -28,7 +28,8 @@ public:
             return "the file could not be written for the run";
 
         LeaderBoard board(&engine);
-        if (!board.Load())
+        // A file without any entry is no table: refused with a notice, which is drawn as well.
+        if (!board.Load() && board.GetNotice().empty())
             return "Load refused a readable file";
         board.SortOnce();
         if (engine.screen == nullptr || engine.defaultFont == nullptr ||

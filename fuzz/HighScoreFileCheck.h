@@ -35,6 +35,8 @@ public:
             return "the file could not be written for the run";
 
         LeaderBoard board(&engine);
+        if (HoldsNoEntry(bytes))
+            return CheckLeftAlone(board, bytes);
         if (!board.Load())
             return "Load refused a readable file";
         std::string fault = CheckNames(board, "after Load");
@@ -112,6 +114,33 @@ public:
     }
 
 private:
+    // Words, but no pair of a name and a score word (decimal digits with an optional sign) in the
+    // part the reader looks at: no score table, which the game never writes over.
+    static bool HoldsNoEntry(const std::string& bytes) {
+        const std::vector<std::string> words = WordsOf(bytes.substr(0, LeaderBoard::ReadLimit));
+        for (size_t i = 0; i + 1 < words.size(); i += 2) {
+            const std::string score = words[i + 1].substr(0, words[i + 1].find('\0'));
+            const size_t start = !score.empty() && (score[0] == '+' || score[0] == '-') ? 1 : 0;
+            if (score.size() > start && score.find_first_not_of("0123456789", start) == std::string::npos)
+                return false;
+        }
+        return !words.empty();
+    }
+
+    // Load refuses such a file with an empty table, and neither Submit nor Save writes it.
+    std::string CheckLeftAlone(LeaderBoard& board, const std::string& bytes) {
+        if (board.Load())
+            return "Load took a file without an entry as a table";
+        for (int i = 0; i < LeaderBoard::EntryCount; ++i)
+            if (board.GetEntry(i).GetScore() >= 0)
+                return "a file without an entry gave a row";
+        if (board.Submit(ScoreEntry("zed", 1)) || board.Save())
+            return "a file without an entry was written";
+        if (ReadFile() != bytes)
+            return "a file without an entry was changed";
+        return "";
+    }
+
     static bool IsSeparator(char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     }

@@ -83,6 +83,8 @@ std::string WhyNot(int key, int actionKey) {
         return KeyNames::Of(key) + " is one of the game's own keys";
     if (Key::CharacterOf(key) != '\0')
         return KeyNames::Of(key) + " is a letter or digit the game and its name box use";
+    if (key == Key::CapsLock || key == Key::NumLock)
+        return KeyNames::Describe(key) + " stays down from one press to the next";
     return "";
 }
 
@@ -120,15 +122,17 @@ void KeepEveryActionPlayable(InputMap& input, const std::map<int, const char*>& 
 
 }  // namespace
 
-std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order order, const Settings* settings) {
+std::vector<std::string> InputBindings::Apply(InputMap& input, GamePads::Order order, const Settings* settings,
+                                              bool tell) {
     std::vector<std::string> refusals;
     // Tells the line numbered `number` (0: the value was not read from the file) as refused.
-    auto refuseLine = [&refusals, settings](int number, const std::string& setting, const std::string& value,
+    auto refuseLine = [&refusals, settings, tell](int number, const std::string& setting, const std::string& value,
                                             const std::string& why) {
         const std::string where = number > 0 ? "line " + std::to_string(number) + ": " : "line ";
         refusals.push_back("Settings file " + settings->Path() + ": " + where + "\"" + setting + "=" + value +
                            "\" refused (" + why + ")");
-        std::fprintf(stderr, "%s\n", refusals.back().c_str());
+        if (tell)
+            std::fprintf(stderr, "%s\n", refusals.back().c_str());
     };
     // The line that gives `setting` its value, refused.
     auto refuse = [&refuseLine, settings](const char* setting, const std::string& value, const std::string& why) {

@@ -28,8 +28,11 @@ public:
     // keys, then takes what `settings` holds (nothing when null). Each line it cannot take is
     // left at its default and told on standard error, naming the line and its number; so is
     // each earlier line of a setting given more than once (the last one is taken) whose value
-    // could never be taken. The messages are returned.
-    static std::vector<std::string> Apply(InputMap& input, GamePads::Order order, const Settings* settings);
+    // could never be taken. The messages are returned. With `tell` false nothing is printed:
+    // for the file read again after a change of the player's, whose refusals were told once at
+    // the start.
+    static std::vector<std::string> Apply(InputMap& input, GamePads::Order order, const Settings* settings,
+                                          bool tell = true);
     // The names of the settings lines above (pad.* and key.*).
     static std::vector<std::string> SettingNames();
 

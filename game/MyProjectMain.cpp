@@ -162,9 +162,23 @@ void MyProjectMain::Step() {
     if (tickTime < nextStepTime)
         return;
     // A late pass makes one step; missed steps are not made up.
-    if (current->Step())
+    if (current->Step()) {
         nextStepTime = tickTime + StepMs;
+        RepeatHeldDirections();
+    }
     leftScreens.clear();
+}
+
+void MyProjectMain::RepeatHeldDirections() {
+    if (!current->RepeatsHeldDirections()) {
+        heldDirections.Reset();
+        return;
+    }
+    // Only a pad's: the keyboard's keys do not repeat in the game, and go on not repeating.
+    const std::vector<int> again = heldDirections.Step(
+        {Key::Up, Key::Down, Key::Left, Key::Right}, [this](int key) { return Input().IsHeldByPad(key); });
+    for (const int key : again)
+        OnKeyDown(key);
 }
 
 void MyProjectMain::WatchReplay(Replay replay, ReplayPlayer::AtEnd atEnd, int tableRow, int drawFrom) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/BaseEngine.h"
+#include "engine/input/KeyRepeat.h"
 #include "game/GameState.h"
 #include "game/PlayerChoices.h"
 #include "game/PlayField.h"
@@ -138,4 +139,8 @@ private:
     std::string unsavedReason;
     bool playbackLabels = true;
     std::optional<ReplayPlayer::Outcome> replayOutcome;
+    KeyRepeat heldDirections;  // the pad's held directions, on the screens that repeat them
+
+    // Presses again the directions a pad holds, on a screen that repeats them (KeyRepeat).
+    void RepeatHeldDirections();
 };

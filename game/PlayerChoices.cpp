@@ -122,6 +122,15 @@ int PlayerChoices::ReadVolume(const char* key) {
     return *volume;
 }
 
+bool PlayerChoices::ReadSwitch(const char* key, bool fallback, const char* instead) {
+    const std::string value = settings->Get(key, fallback ? "on" : "off");
+    if (value == "on" || value == "off")
+        return value == "on";
+    Tell("Settings file " + settings->Path() + ": line " + std::to_string(settings->LineOf(key)) + ": " + key + "=" +
+         value + " is neither on nor off: " + instead);
+    return fallback;
+}
+
 std::vector<std::string> PlayerChoices::KnownSettings() {
     std::vector<std::string> names = {GameSettings::SoundSetting,          GameSettings::ScaleSetting,
                                       GameSettings::FullScreenSetting,     GameSettings::SharpFullScreenSetting,
@@ -150,13 +159,22 @@ void PlayerChoices::UseSettings(std::unique_ptr<Settings> file) {
     if (!settingsKept)
         return;
     settings->Load();
-    SetMuted(settings->Get(GameSettings::SoundSetting, "on") == "off");
+    // Listed for the options; standard error has had Load's one line about the damage.
+    for (const Settings::Damage& line : settings->DamagedLines())
+        settingsMistakes.push_back("Settings file " + settings->Path() + ": line " + std::to_string(line.number) +
+                                   " is not a setting (" + line.reason + "): it is passed over");
+    SetMuted(!ReadSwitch(GameSettings::SoundSetting, true, "sound stays on"));
     musicVolume = ReadVolume(GameSettings::MusicVolumeSetting);
     effectsVolume = ReadVolume(GameSettings::EffectsVolumeSetting);
     output->SetVolumes(musicVolume, effectsVolume);
-    const std::optional<double> scale = WindowScale::Read(settings->Get(GameSettings::ScaleSetting, "1"));
-    engine.SetFullScreenWholeFactors(settings->Get(GameSettings::SharpFullScreenSetting, "off") == "on");
-    engine.SetDisplay(scale.value_or(1.0), settings->Get(GameSettings::FullScreenSetting, "off") == "on");
+    const std::string scaleText = settings->Get(GameSettings::ScaleSetting, "1");
+    const std::optional<double> scale = WindowScale::Read(scaleText);
+    if (!scale)
+        Tell("Settings file " + settings->Path() + ": line " + std::to_string(settings->LineOf(GameSettings::ScaleSetting)) +
+             ": " + GameSettings::ScaleSetting + "=" + scaleText +
+             " is not a window scale from 1 to 4 (such as 2 or 1.5): using 1");
+    engine.SetFullScreenWholeFactors(ReadSwitch(GameSettings::SharpFullScreenSetting, false, "using off"));
+    engine.SetDisplay(scale.value_or(1.0), ReadSwitch(GameSettings::FullScreenSetting, false, "using off"));
     for (std::string& refusal : InputBindings::Apply(engine.Input(), padOrder, settings.get()))
         settingsMistakes.push_back(std::move(refusal));
     TellUnknownLines();
@@ -169,11 +187,18 @@ std::vector<std::string> PlayerChoices::TakeSettingsMistakes() {
 }
 
 void PlayerChoices::SetVolumes(int music, int effects) {
-    musicVolume = std::clamp(music, 0, SoundOutput::FullVolume);
-    effectsVolume = std::clamp(effects, 0, SoundOutput::FullVolume);
+    music = std::clamp(music, 0, SoundOutput::FullVolume);
+    effects = std::clamp(effects, 0, SoundOutput::FullVolume);
+    // Only the volume that changes is written: the other's line stays as the file holds it (the
+    // player may have edited it while the game runs).
+    bool changed = false;
+    if (music != musicVolume)
+        changed = settings->Set(GameSettings::MusicVolumeSetting, std::to_string(music)) || changed;
+    if (effects != effectsVolume)
+        changed = settings->Set(GameSettings::EffectsVolumeSetting, std::to_string(effects)) || changed;
+    musicVolume = music;
+    effectsVolume = effects;
     output->SetVolumes(musicVolume, effectsVolume);
-    const bool changed = settings->Set(GameSettings::MusicVolumeSetting, std::to_string(musicVolume)) &&
-                         settings->Set(GameSettings::EffectsVolumeSetting, std::to_string(effectsVolume));
     if (changed && settingsKept)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }
@@ -181,14 +206,22 @@ void PlayerChoices::SetVolumes(int music, int effects) {
 void PlayerChoices::ChooseSetting(const std::string& key, const std::string& value) {
     if (settings->Set(key, value) && settingsKept)
         settings->Save();
-    InputBindings::Apply(engine.Input(), padOrder, settings.get());
+    // The file's refusals were told when it was read: not again at every change.
+    InputBindings::Apply(engine.Input(), padOrder, settings.get(), false);
 }
 
 void PlayerChoices::RememberDisplay() {
     if (!settingsKept)
         return;
-    const bool changed = settings->Set(GameSettings::ScaleSetting, WindowScale::Text(engine.GetDisplayScale())) &&
-                         settings->Set(GameSettings::FullScreenSetting, engine.IsFullScreen() ? "on" : "off");
+    // Only what differs from the file as last read or written: a switch of full screen leaves the
+    // scale's line as it is (the player may have edited it while the game runs), and the other way round.
+    const std::string scale = WindowScale::Text(engine.GetDisplayScale());
+    const std::string fullScreen = engine.IsFullScreen() ? "on" : "off";
+    bool changed = false;
+    if (settings->Get(GameSettings::ScaleSetting, "") != scale)
+        changed = settings->Set(GameSettings::ScaleSetting, scale) || changed;
+    if (settings->Get(GameSettings::FullScreenSetting, "") != fullScreen)
+        changed = settings->Set(GameSettings::FullScreenSetting, fullScreen) || changed;
     if (changed)
         settings->Save();  // a failure has been reported; the choice still holds for this run
 }

@@ -56,8 +56,8 @@ public:
     bool IsMuted() const { return muted; }
     // The mute choice when Start opened the window.
     bool MutedAtStart() const { return mutedAtStart; }
-    // The music's and the effects' volumes, 0 to SoundOutput::FullVolume: heard at once and
-    // written to the settings file.
+    // The music's and the effects' volumes, 0 to SoundOutput::FullVolume: heard at once, and
+    // each one that changed written to the settings file (the other's line is left as it is).
     void SetVolumes(int music, int effects);
     int GetMusicVolume() const { return musicVolume; }
     int GetEffectsVolume() const { return effectsVolume; }
@@ -81,6 +81,9 @@ private:
     // A volume from the settings file: 0 to 10 as plain digits; anything else is the full
     // volume, after a mistake naming its line.
     int ReadVolume(const char* key);
+    // An on/off setting from the settings file; anything else is `fallback`, after a mistake
+    // naming its line and ending with `instead` ("using off").
+    bool ReadSwitch(const char* key, bool fallback, const char* instead);
     // Tells each line whose name is no setting of this game.
     void TellUnknownLines();
 

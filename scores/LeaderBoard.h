@@ -51,7 +51,11 @@ public:
     // unchanged, when the file is missing or cannot be read; only a regular file is read (a pipe,
     // device, socket or folder is refused at once) and only its first ReadLimit bytes. Never
     // trusts the file: over-long words and names are cut, extra pairs and a final name without a
-    // score are ignored.
+    // score are ignored. A file that holds words but no entry (no name followed by a score word
+    // of decimal digits with an optional sign: the settings, or any other text given as the
+    // score file) is no score table: Load returns false with the table empty and a notice saying
+    // so, and from then on Save and Submit never write it, failing with "the file given is not a
+    // score table". An empty file is an empty table.
     bool Load();
     // Writes the entries with a score of 0 or more, best first. Every name goes out as one word:
     // an empty name as "--", whitespace inside a name as '_'. The file is replaced only once the
@@ -107,7 +111,7 @@ public:
     static constexpr size_t ReadLimit = 64 * 1024;  // bytes of the file Load reads at most
 
 private:
-    enum class LoadOutcome { None, Loaded, Missing, Failed };
+    enum class LoadOutcome { None, Loaded, Missing, Failed, NotATable };
 
     // Fills the table from the file's bytes.
     void ReadTable(const std::string& bytes);
@@ -120,6 +124,9 @@ private:
     // file to lock (`lock` Missing), it only makes a new file. Raced: a file appeared
     // where there was none, and nothing was written (the caller starts over and locks it).
     StoreOutcome Store(const FileLock& lock);
+    // The file holds words but no entry: it is not read into the table (left empty), never
+    // written for the rest of this object's life, and the notice says so. Returns false.
+    bool RefuseAsNoTable();
     // Save's failure: its message, then false; `why` becomes the save problem.
     bool SaveFailed(const std::string& why);
     // The line on standard error when the lock is not had.
@@ -127,6 +134,7 @@ private:
 
     DataFolder::File scoreFile;  // opened by its path, named in messages by its shown name
     LoadOutcome lastLoad = LoadOutcome::None;
+    bool notATable = false;  // a Load or Submit found a file of words without an entry
     int lockWait = DefaultLockWait;
     bool sorted = false;
     int entryCount = EntryCount;

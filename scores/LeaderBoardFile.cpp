@@ -84,6 +84,37 @@ std::string ProblemOf(int error) {
 }
 
 const char* const Unreadable = "the score file cannot be read";
+const char* const NotATable = "the file given is not a score table";
+
+// Whether a score word is one the table writes: decimal digits, with an optional sign, and
+// nothing else.
+bool IsScoreWord(const char* word) {
+    const char* digits = word + (word[0] == '+' || word[0] == '-' ? 1 : 0);
+    if (*digits == '\0')
+        return false;
+    for (; *digits != '\0'; ++digits)
+        if (*digits < '0' || *digits > '9')
+            return false;
+    return true;
+}
+
+// Whether the bytes hold words of which no pair is an entry (a name, then a score word): a file
+// that is something else (the settings, a letter), which a save would destroy. A file with no
+// word at all is an empty table.
+bool HoldsNoEntry(const std::string& bytes) {
+    size_t at = 0;
+    char name[WordSize] = "";
+    char score[WordSize] = "";
+    bool anyWord = false;
+    while (ReadWord(bytes, at, name)) {
+        anyWord = true;
+        if (!ReadWord(bytes, at, score))
+            break;
+        if (IsScoreWord(score))
+            return false;
+    }
+    return anyWord;
+}
 
 }  // namespace
 
@@ -130,9 +161,26 @@ bool LeaderBoard::Load() {
         std::printf("Error: Couldn't load file \"%s\"", scoreFile.shownName.c_str());
         return false;
     }
+    if (notATable || HoldsNoEntry(read.bytes)) {
+        std::printf("Error: Couldn't load file \"%s\"", scoreFile.shownName.c_str());
+        return RefuseAsNoTable();
+    }
     ReadTable(read.bytes);
     lastLoad = LoadOutcome::Loaded;
     return true;
+}
+
+bool LeaderBoard::RefuseAsNoTable() {
+    if (!notATable)
+        std::fprintf(stderr, "Score file \"%s\" holds no scores: it is left as it is, and no score is kept\n",
+                     scoreFile.shownName.c_str());
+    notATable = true;
+    ReadTable("");
+    sorted = false;
+    SortOnce();
+    lastLoad = LoadOutcome::NotATable;
+    SetNotice("The score file is not a score table: no score is kept");
+    return false;
 }
 
 bool LeaderBoard::SaveFailed(const std::string& why) {
@@ -176,6 +224,8 @@ bool LeaderBoard::Save() {
     saveProblem.clear();
     if (lastLoad == LoadOutcome::Failed)
         return SaveFailed(Unreadable);
+    if (notATable)
+        return SaveFailed(NotATable);
     for (int attempt = 0; attempt < StoreAttempts; ++attempt) {
         const FileLock lock(scoreFile.path, lockWait);
         if (lock.GetOutcome() == FileLock::Outcome::Unreadable)
@@ -195,6 +245,10 @@ void LeaderBoard::Reload(const FileLock& lock) {
                                              : SmallFileReader::Read(scoreFile.path, ReadLimit);
     switch (read.outcome) {
     case SmallFileReader::Outcome::Read:
+        if (notATable || HoldsNoEntry(read.bytes)) {
+            RefuseAsNoTable();
+            return;
+        }
         ReadTable(read.bytes);
         lastLoad = LoadOutcome::Loaded;
         break;
@@ -218,6 +272,8 @@ bool LeaderBoard::Submit(ScoreEntry entry) {
         if (lock.GetOutcome() == FileLock::Outcome::Unavailable)
             ReportNoLock(lock);
         Reload(lock);
+        if (notATable)
+            return SaveFailed(NotATable);  // never written over, for the rest of the run
         ScoreEntry& last = entries[entryCount - 1];
         if (entry.CompareScore(last) < 0)
             return false;  // not good enough: the file stays as it is

@@ -2,6 +2,7 @@
 #include "engine/files/Settings.h"
 
 #include "engine/files/DataFolder.h"
+#include "engine/files/FileLock.h"
 #include "engine/files/SafeFileWriter.h"
 #include "engine/files/SmallFileReader.h"
 
@@ -63,6 +64,32 @@ bool Settings::ValidValue(const std::string& value) {
     return true;
 }
 
+std::string Settings::DamageOf(const std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return "it begins with a byte-order mark";
+    if (text.find('\0') != std::string::npos)
+        return "it holds a NUL byte";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F)
+            return "it holds a control character";
+    }
+    const std::string trimmed = Trim(text);
+    const size_t equals = trimmed.find('=');
+    if (equals == std::string::npos)
+        return "it has no =";
+    const std::string key = Trim(trimmed.substr(0, equals));
+    if (key.empty())
+        return "it has no name before =";
+    if (key.size() > MaxKeyLength)
+        return "its name is longer than " + std::to_string(MaxKeyLength) + " characters";
+    if (!ValidKey(key))
+        return "its name holds a character other than a-z, A-Z, 0-9, '.', '_' and '-'";
+    if (Trim(trimmed.substr(equals + 1)).size() > MaxValueLength)
+        return "its value is longer than " + std::to_string(MaxValueLength) + " bytes";
+    return "it is not a setting";
+}
+
 Settings::FileState Settings::ReadLines(const std::string& file, std::vector<Line>& lines,
                                         std::string& reason) {
     lines.clear();
@@ -70,7 +97,12 @@ Settings::FileState Settings::ReadLines(const std::string& file, std::vector<Lin
         return FileState::Missing;
     // Never blocks on a pipe at the path; only a regular file is read, and no more than a
     // settings file may hold.
-    const SmallFileReader::Result read = SmallFileReader::Read(file, MaxFileSize);
+    return SplitLines(SmallFileReader::Read(file, MaxFileSize), lines, reason);
+}
+
+Settings::FileState Settings::SplitLines(const SmallFileReader::Result& read, std::vector<Line>& lines,
+                                         std::string& reason) {
+    lines.clear();
     if (read.outcome == SmallFileReader::Outcome::Missing ||
         (read.outcome == SmallFileReader::Outcome::Failed && read.error == ENOTDIR))
         return FileState::Missing;
@@ -104,9 +136,12 @@ Settings::FileState Settings::ReadLines(const std::string& file, std::vector<Lin
             if (equals != std::string::npos && ValidKey(key) && ValidValue(value)) {
                 line.key = key;
                 line.value = value;
-            } else if (state == FileState::Read) {
-                reason = "line " + std::to_string(lines.size() + 1) + " is not a setting";
-                state = FileState::Damaged;
+            } else {
+                line.damage = DamageOf(text);
+                if (state == FileState::Read) {
+                    reason = "line " + std::to_string(lines.size() + 1) + " is not a setting";
+                    state = FileState::Damaged;
+                }
             }
         }
         lines.push_back(std::move(line));
@@ -121,9 +156,12 @@ Settings::FileState Settings::Load() {
     values.clear();
     entries.clear();
     lineOfKey.clear();
+    damaged.clear();
     // A line that is not a setting is passed over; the others still count.
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
+        if (!line.damage.empty())
+            damaged.push_back({static_cast<int>(i) + 1, line.damage});
         if (line.key.empty())
             continue;
         values[line.key] = line.value;
@@ -189,15 +227,41 @@ bool Settings::Save() {
     if (target.empty())
         target = path;
 
+    // Read, merged and written under the file's lock, so that a second copy of the game saving
+    // at the same moment waits, then reads what this one wrote: neither loses the other's lines.
+    // A file that appeared while there was none is one another copy just created: at most this
+    // many fresh starts, each of which finds the file there and locks it.
+    constexpr int attempts = 3;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const FileLock lock(target, lockWait);
+        if (lock.GetOutcome() == FileLock::Outcome::Unavailable && !lockFailureReported) {
+            std::fprintf(stderr, "Settings file %s not locked (%s): saving without the lock\n", path.c_str(),
+                         lock.Error() == EWOULDBLOCK ? "another program holds it" : std::strerror(lock.Error()));
+            lockFailureReported = true;
+        }
+        const SaveOutcome saved = SaveUnder(lock, target);
+        if (saved != SaveOutcome::Raced)
+            return saved == SaveOutcome::Written;
+    }
+    return SaveFailed("other programs kept changing the file");
+}
+
+Settings::SaveOutcome Settings::SaveUnder(const FileLock& lock, const std::string& target) {
     timespec startedAt {};
     clock_gettime(CLOCK_REALTIME, &startedAt);
     std::vector<Line> lines;
     std::string reason;
-    const FileState state = ReadLines(target, lines, reason);
-    if (state == FileState::Unreadable)
-        return SaveFailed("the file there cannot be read (" + reason + ") and is left as it is");
-    if (state == FileState::Damaged && lines.empty())
-        return SaveFailed("the file there is " + reason + " and is left as it is");
+    const FileState state =
+        lock.IsLocked() ? SplitLines(SmallFileReader::ReadOpen(lock.Descriptor(), MaxFileSize), lines, reason)
+                        : ReadLines(target, lines, reason);
+    if (state == FileState::Unreadable) {
+        SaveFailed("the file there cannot be read (" + reason + ") and is left as it is");
+        return SaveOutcome::Failed;
+    }
+    if (state == FileState::Damaged && lines.empty()) {
+        SaveFailed("the file there is " + reason + " and is left as it is");
+        return SaveOutcome::Failed;
+    }
     // Every line stays as it is, in its order, valid or not, but for the lines of the keys Set
     // since the last Save, which get their new values; keys the file does not hold yet go last.
     std::string content;
@@ -223,16 +287,25 @@ bool Settings::Save() {
             content += key + "=" + values[key] + "\n";
     }
 
-    if (!DataFolder::MakePrivateFolder(ParentOf(target)))
-        return SaveFailed(std::string("cannot create the folder (") + std::strerror(errno) + ")");
+    if (!DataFolder::MakePrivateFolder(ParentOf(target))) {
+        SaveFailed(std::string("cannot create the folder (") + std::strerror(errno) + ")");
+        return SaveOutcome::Failed;
+    }
 
     // Temporary files of saves that a crash or a kill interrupted.
     SafeFileWriter::RemoveStaleTemporaries(target, startedAt);
-    const SafeFileWriter::Result written = SafeFileWriter::Write(target, content);
+    // Having found no file to lock, only a new file is made: one that appeared since is another
+    // copy's, and is locked and read at the next attempt.
+    const bool mayReplace = lock.GetOutcome() != FileLock::Outcome::Missing;
+    const SafeFileWriter::Result written = SafeFileWriter::Write(target, content, mayReplace);
+    if (written.outcome == SafeFileWriter::Outcome::AlreadyExists && !mayReplace)
+        return SaveOutcome::Raced;
     if (written.outcome == SafeFileWriter::Outcome::Failed ||
-        written.outcome == SafeFileWriter::Outcome::AlreadyExists)
-        return SaveFailed(std::string("cannot write the file (") + std::strerror(written.error) + ")");
+        written.outcome == SafeFileWriter::Outcome::AlreadyExists) {
+        SaveFailed(std::string("cannot write the file (") + std::strerror(written.error) + ")");
+        return SaveOutcome::Failed;
+    }
     values = std::move(merged);
     changed.clear();
-    return true;
+    return SaveOutcome::Written;
 }

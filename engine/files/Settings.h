@@ -1,6 +1,8 @@
 // The player's settings: a small text file of key=value lines, read forgivingly and replaced safely.
 #pragma once
 
+#include "engine/files/SmallFileReader.h"
+
 #include <cstddef>
 #include <map>
 #include <set>
@@ -11,11 +13,16 @@
 // spaces around keys and values ignored. Keys are 1 to 64 of a-z A-Z 0-9 . _ -, values up to
 // 256 bytes without control characters. Values of other keys than the program's own are kept,
 // so later versions can add theirs.
+class FileLock;
+
 class Settings {
 public:
     static constexpr size_t MaxFileSize = 65536;  // bytes; a larger file counts as damaged
     static constexpr size_t MaxKeyLength = 64;
     static constexpr size_t MaxValueLength = 256;
+    // How long Save waits for another copy's lock on the file before it goes on without it. A
+    // copy holds it for one save, a few milliseconds.
+    static constexpr int DefaultLockWait = 5000;  // milliseconds
 
     // What Load found.
     enum class FileState { Missing, Read, Unreadable, Damaged };
@@ -43,7 +50,10 @@ public:
     // nothing, for a key or value the file could not hold.
     bool Set(const std::string& key, const std::string& value);
 
-    // Writes the values Set since the last Save into the file, keeping every other line the
+    // Writes the values Set since the last Save into the file, under the file's lock (FileLock,
+    // as the score file's: a second copy saving at the same moment waits for this one, then
+    // reads what it wrote; one that cannot be had in the lock wait is told once on standard
+    // error, and the save goes on without it), keeping every other line the
     // file holds now as it is and in its order, valid or not (a second copy of the game may have
     // written it since Load; a later version may know lines this one does not): a key's lines
     // get its new value, a key the file lacks is added at the end. Temporary files that a save
@@ -57,6 +67,8 @@ public:
     bool Save();
 
     const std::string& Path() const { return path; }
+    // How long Save waits for the file's lock (DefaultLockWait unless set).
+    void SetLockWait(int milliseconds) { lockWait = milliseconds; }
 
     // A key=value line of the file as Load read it; `number` counts the file's lines from 1.
     struct Entry {
@@ -75,17 +87,34 @@ public:
     // file's order; none when LineOf is 0.
     std::vector<Entry> EarlierLines(const std::string& key) const;
 
+    // A line Load passed over as damaged (not blank, a comment or a valid key=value), and why.
+    struct Damage {
+        int number = 0;
+        std::string reason;  // "it begins with a byte-order mark", "it holds a NUL byte", ...
+    };
+    // Every damaged line Load read, in the file's order.
+    const std::vector<Damage>& DamagedLines() const { return damaged; }
+
 private:
     // One line of the file as it was read.
     struct Line {
         std::string text;  // its bytes, without the line feed
         std::string key;   // a valid key=value line's key and value; "" for anything else
         std::string value;
+        std::string damage;  // why the line is damaged; "" for a blank line, a comment or a setting
     };
     // Reads the file at `file` line by line. Damaged when a line is not blank, a comment or a
     // valid key=value (`lines` still holds every line) or the file is larger than MaxFileSize
     // (`lines` empty); `reason` says what was wrong for Unreadable and Damaged.
     static FileState ReadLines(const std::string& file, std::vector<Line>& lines, std::string& reason);
+    // The same for bytes already read.
+    static FileState SplitLines(const SmallFileReader::Result& read, std::vector<Line>& lines, std::string& reason);
+    enum class SaveOutcome { Written, Raced, Failed };
+    // One attempt of Save, with the lock had (or not) on `target`, the file the path leads to.
+    // Raced: no file was there to lock, and one appeared before this one's was put in place.
+    SaveOutcome SaveUnder(const FileLock& lock, const std::string& target);
+    // Why a line that is not blank, a comment or a valid key=value is none: its first fault.
+    static std::string DamageOf(const std::string& text);
     static bool ValidKey(const std::string& key);
     static bool ValidValue(const std::string& value);
     bool SaveFailed(const std::string& reason);
@@ -96,5 +125,8 @@ private:
     std::set<std::string> changed;              // keys Set since the last Save
     std::vector<Entry> entries;                 // see Lines
     std::map<std::string, int> lineOfKey;       // see LineOf
+    std::vector<Damage> damaged;                // see DamagedLines
     bool saveFailureReported = false;
+    bool lockFailureReported = false;
+    int lockWait = DefaultLockWait;
 };

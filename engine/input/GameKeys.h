@@ -25,6 +25,9 @@ constexpr int O = SDLK_o;
 constexpr int P = SDLK_p;
 constexpr int Q = SDLK_q;
 constexpr int S = SDLK_s;
+// The keys SDL 1.2 reports as locks: one press gives the key-down, the next the key-up.
+constexpr int CapsLock = SDLK_CAPSLOCK;
+constexpr int NumLock = SDLK_NUMLOCK;
 // The last symbol SDL names; the key table has a flag for every code from 0 up to it.
 constexpr int Last = SDLK_LAST;
 

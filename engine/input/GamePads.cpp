@@ -1,8 +1,16 @@
 // Opening and closing the pads SDL sees, and the button orders of the two ways SDL 1.2 numbers them.
 #include "engine/input/GamePads.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dirent.h>
+#include <poll.h>
+#include <sys/stat.h>
+#define TRUNDLE_WATCH_DEVICES 1
+#endif
 
 GamePads::~GamePads() {
     Close();
@@ -39,6 +47,7 @@ int GamePads::Open() {
     const int count = SDL_NumJoysticks();
     for (int index = 0; index < count; ++index) {
         const char* name = SDL_JoystickName(index);
+        const std::vector<int> before = OpenDevices();
         SDL_Joystick* pad = SDL_JoystickOpen(index);
         if (pad == nullptr) {
             std::fprintf(stderr, "Pad %d (%s) cannot be opened: %s\n", index, name != nullptr ? name : "no name",
@@ -46,6 +55,13 @@ int GamePads::Open() {
             continue;
         }
         pads.push_back(pad);
+        opened.push_back(index);
+        // The device SDL opened for the pad: the one character device open now that was not before.
+        for (const int descriptor : OpenDevices())
+            if (std::find(before.begin(), before.end(), descriptor) == before.end()) {
+                WatchDevice(index, descriptor);
+                break;
+            }
         std::printf("Pad %d: %s (%d axes, %d buttons, %d hats)\n", index, name != nullptr ? name : "no name",
                     SDL_JoystickNumAxes(pad), SDL_JoystickNumButtons(pad), SDL_JoystickNumHats(pad));
     }
@@ -60,4 +76,51 @@ void GamePads::Close() {
         for (SDL_Joystick* pad : pads)
             SDL_JoystickClose(pad);
     pads.clear();
+    opened.clear();
+    devices.clear();
+}
+
+void GamePads::WatchDevice(int index, int descriptor) {
+    devices.erase(std::remove_if(devices.begin(), devices.end(),
+                                 [index](const std::pair<int, int>& device) { return device.first == index; }),
+                  devices.end());
+    if (descriptor >= 0)
+        devices.emplace_back(index, descriptor);
+}
+
+bool GamePads::Answers(int index) const {
+    if (std::find(opened.begin(), opened.end(), index) != opened.end() && SDL_WasInit(SDL_INIT_JOYSTICK) != 0 &&
+        SDL_JoystickOpened(index) == 0)
+        return false;
+#ifdef TRUNDLE_WATCH_DEVICES
+    for (const auto& [pad, descriptor] : devices) {
+        if (pad != index)
+            continue;
+        pollfd device{descriptor, POLLIN, 0};
+        if (poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+            return false;
+    }
+#endif
+    return true;
+}
+
+std::vector<int> GamePads::OpenDevices() {
+    std::vector<int> found;
+#ifdef TRUNDLE_WATCH_DEVICES
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr)
+        return found;
+    const int own = dirfd(folder);
+    while (const dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        const long descriptor = std::strtol(entry->d_name, &end, 10);
+        struct stat about {};
+        if (end == entry->d_name || *end != '\0' || descriptor == own)
+            continue;
+        if (fstat(static_cast<int>(descriptor), &about) == 0 && S_ISCHR(about.st_mode))
+            found.push_back(static_cast<int>(descriptor));
+    }
+    closedir(folder);
+#endif
+    return found;
 }

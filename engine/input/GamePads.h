@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <utility>
 #include <vector>
 
 class GamePads {
@@ -41,6 +42,22 @@ public:
     void Close();
     int Count() const { return static_cast<int>(pads.size()); }
 
+    // Whether pad `index` still answers. SDL 1.2 tells no one of a pad unplugged: its events just
+    // stop, and the controls held then stay held. A pad stops answering when SDL says it is no
+    // longer opened, or when the device it is read from hangs up (the kernel hangs up the device
+    // of an unplugged pad). A pad whose device is not known (events pushed by others, a system
+    // where the device cannot be found) is taken to answer. Never blocks.
+    bool Answers(int index) const;
+    // The device pad `index` is read from: a descriptor open for reading, not owned, watched by
+    // Answers until Close. Open finds SDL's own for each pad it opens, where it can (Linux); a
+    // test may give a stand-in (a pipe's read end, hung up by closing its other end).
+    void WatchDevice(int index, int descriptor);
+
 private:
+    // The descriptors of character devices this process has open now (Linux; none elsewhere).
+    static std::vector<int> OpenDevices();
+
     std::vector<SDL_Joystick*> pads;  // owned: closed by Close
+    std::vector<int> opened;          // SDL's index of each pad in `pads`
+    std::vector<std::pair<int, int>> devices;  // (pad index, descriptor) watched by Answers
 };

@@ -57,6 +57,16 @@ bool InputMap::IsHeld(int key) const {
     return found != holders.end() && !found->second.empty();
 }
 
+bool InputMap::IsHeldByPad(int key) const {
+    const auto found = holders.find(key);
+    if (found == holders.end())
+        return false;
+    for (const Source source : found->second)
+        if (!IsKeyboard(source))
+            return true;
+    return false;
+}
+
 void InputMap::Press(Source source, const std::vector<int>& keys, Changes& changes) {
     std::vector<int>& held = heldBy[source];
     for (const int key : keys) {
@@ -88,6 +98,7 @@ void InputMap::Release(Source source, Changes& changes) {
 
 InputMap::Changes InputMap::KeyDown(int physical) {
     Changes changes;
+    letGo.erase(KeyboardSource(physical));
     Press(KeyboardSource(physical), {KeyOf(physical)}, changes);
     return changes;
 }
@@ -95,6 +106,8 @@ InputMap::Changes InputMap::KeyDown(int physical) {
 InputMap::Changes InputMap::KeyUp(int physical) {
     Changes changes;
     const Source source = KeyboardSource(physical);
+    if (letGo.erase(source) != 0)
+        return changes;  // released when the window lost the keyboard
     if (heldBy.count(source) != 0) {
         Release(source, changes);
         return changes;
@@ -105,6 +118,36 @@ InputMap::Changes InputMap::KeyUp(int physical) {
     if (!IsHeld(key))
         changes.push_back({key, false});
     return changes;
+}
+
+InputMap::Changes InputMap::ReleasePad(int pad) {
+    Changes changes;
+    std::vector<Source> sources;
+    for (const auto& [source, keys] : heldBy)
+        if (!IsKeyboard(source) && PadOf(source) == pad)
+            sources.push_back(source);
+    for (const Source source : sources)
+        Release(source, changes);
+    return changes;
+}
+
+InputMap::Changes InputMap::ReleaseAll() {
+    Changes changes;
+    while (!heldBy.empty()) {
+        const Source source = heldBy.begin()->first;
+        if (IsKeyboard(source))
+            letGo.insert(source);
+        Release(source, changes);
+    }
+    return changes;
+}
+
+std::vector<int> InputMap::PadsHolding() const {
+    std::set<int> pads;
+    for (const auto& [source, keys] : heldBy)
+        if (!IsKeyboard(source))
+            pads.insert(PadOf(source));
+    return {pads.begin(), pads.end()};
 }
 
 InputMap::Changes InputMap::ButtonDown(int pad, int button) {

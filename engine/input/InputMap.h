@@ -53,13 +53,28 @@ public:
     // `value`: -32768 (left or up) to 32767.
     Changes AxisMoved(int pad, int axis, int value);
 
+    // Every key pad `pad` holds is let go of, as if each of its controls were released: for a
+    // pad that stopped answering (unplugged), whose releases will never come. A key that another
+    // source holds too stays held until that one lets go.
+    Changes ReleasePad(int pad);
+    // Every held key is let go of, each released once: for a window that lost the keyboard, whose
+    // key releases go elsewhere. A key still down when the window has the keyboard again gives
+    // no second release when it comes up; a pad's control gives its key again when it moves.
+    Changes ReleaseAll();
+    // The pads that hold a key now, each once, in increasing order.
+    std::vector<int> PadsHolding() const;
+
     // True while any source holds the key.
     bool IsHeld(int key) const;
+    // True while a pad's control (a button, the hat or the stick) holds the key.
+    bool IsHeldByPad(int key) const;
 
 private:
     using Source = std::uint64_t;
     static Source KeyboardSource(int physical);
     static Source PadSource(int kind, int pad, int control);
+    static bool IsKeyboard(Source source) { return (source >> 48) == 0; }
+    static int PadOf(Source source) { return static_cast<int>(static_cast<std::uint16_t>(source >> 32)); }
 
     // The source takes hold of the keys (a press of each), or lets go of the keys it holds
     // (a release of each that nothing else holds).
@@ -73,4 +88,5 @@ private:
     std::map<Direction, int> directions;       // direction -> game key
     std::map<int, std::set<Source>> holders;   // game key -> the sources holding it
     std::map<Source, std::vector<int>> heldBy; // source -> the keys it holds
+    std::set<Source> letGo;                    // keyboard keys ReleaseAll let go of while down
 };

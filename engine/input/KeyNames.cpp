@@ -1,6 +1,7 @@
 // The names of keys the player may write in the settings file, and back.
 #include "engine/input/KeyNames.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_keysym.h>
 
 #include <cctype>
@@ -157,4 +158,13 @@ std::vector<std::string> KeyNames::All() {
     for (const Named& named : Names)
         all.emplace_back(named.name);
     return all;
+}
+
+std::string KeyNames::Describe(int key) {
+    const std::string name = Of(key);
+    if (name != "key " + std::to_string(key) || key < 0 || key >= SDLK_LAST)
+        return name;
+    const char* word = SDL_GetKeyName(static_cast<SDLKey>(key));
+    const std::string known = word != nullptr ? word : "";
+    return known.empty() || known == "unknown key" ? Of(key) : known;
 }

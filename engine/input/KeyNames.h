@@ -14,4 +14,7 @@ public:
     static std::string Of(int key);
     // Every name, each once.
     static std::vector<std::string> All();
+    // The key as the player knows it, for a message: its name, or for a key without one the
+    // keyboard's word for it ("caps lock"), else "key N".
+    static std::string Describe(int key);
 };

@@ -37,6 +37,7 @@ public:
     void OnKey(int key) override;
     bool TakesEveryKey() const override;
     bool OnPad(GamePads::Button button) override;
+    bool RepeatsHeldDirections() const override { return picker.IsActive(); }
     bool Step() override;
     TextInputObject* NameBox() const override { return nameBox.get(); }
 

@@ -18,6 +18,7 @@ public:
 
     void BuildObjects() override;
     void PaintBackground() override;
+    bool RepeatsHeldDirections() const override { return true; }
     void OnKey(int key) override;
     bool OnPad(GamePads::Button button) override;
     void DrawTexts() override;

@@ -22,14 +22,21 @@ std::string OnOff(bool on) {
 
 }  // namespace
 
-OptionsPanel::OptionsPanel(MyProjectMain& owner) : game(owner), choices(owner.Choices()) {
-    const std::vector<std::string> mistakes = choices.TakeSettingsMistakes();
+OptionsPanel::OptionsPanel(MyProjectMain& owner)
+    : game(owner), choices(owner.Choices()), mistakes(choices.TakeSettingsMistakes()), mistakesShown(!mistakes.empty()) {}
+
+std::string OptionsPanel::Message() const {
+    if (!message.empty() || !mistakesShown)
+        return message;
+    std::string all;
     for (const std::string& mistake : mistakes)
-        message += (message.empty() ? "" : " ") + mistake;
+        all += (all.empty() ? "" : " ") + mistake;
+    return all;
 }
 
 int OptionsPanel::RowCount() const {
-    return 5 + static_cast<int>(InputBindings::KeyChoices().size() + InputBindings::ButtonChoices().size()) + 1;
+    return 5 + static_cast<int>(InputBindings::KeyChoices().size() + InputBindings::ButtonChoices().size()) + 1 +
+           (mistakes.empty() ? 0 : 1);
 }
 
 OptionsPanel::Row OptionsPanel::KindOf(int row, int& index) const {
@@ -44,8 +51,9 @@ OptionsPanel::Row OptionsPanel::KindOf(int row, int& index) const {
     index -= keys;
     if (index < buttons)
         return Row::Buttons;
+    const bool last = index > buttons;
     index = 0;
-    return Row::Defaults;
+    return last ? Row::Mistakes : Row::Defaults;
 }
 
 bool OptionsPanel::OnKey(int key) {
@@ -64,6 +72,7 @@ bool OptionsPanel::OnKey(int key) {
     }
     int index = 0;
     const Row kind = KindOf(chosen, index);
+    refusedRow = -1;
     switch (key) {
     case Key::Escape:
         return false;
@@ -114,7 +123,14 @@ bool OptionsPanel::OnPadNumber(int number) {
 void OptionsPanel::Change(int step) {
     int index = 0;
     message.clear();
-    switch (KindOf(chosen, index)) {
+    const Row kind = KindOf(chosen, index);
+    mistakesShown = kind == Row::Mistakes;
+    switch (kind) {
+    case Row::Mistakes: {
+        const int count = MistakeCount();
+        shownMistake = ((shownMistake + step) % count + count) % count;
+        break;
+    }
     case Row::MusicVolume:
         choices.SetVolumes(choices.GetMusicVolume() + step, choices.GetEffectsVolume());
         break;
@@ -131,6 +147,12 @@ void OptionsPanel::Change(int step) {
         for (size_t i = 0; i < sizes.size(); ++i)
             if (sizes[i] <= now + 0.001)
                 at = i;
+        if (sizes.size() == 1) {
+            // Only the smallest window fits (a handheld's 1280 x 800 screen): a step that stayed
+            // there would do nothing, so the steps go between it and full screen.
+            choices.ChooseDisplay(sizes[0], !game.IsFullScreen());
+            break;
+        }
         const size_t next = step < 0 ? (at == 0 ? sizes.size() - 1 : at - 1) : (at + 1) % sizes.size();
         choices.ChooseDisplay(sizes[next], false);
         break;
@@ -148,6 +170,7 @@ void OptionsPanel::Change(int step) {
 void OptionsPanel::StartWaiting() {
     int index = 0;
     message.clear();
+    mistakesShown = false;
     if (KindOf(chosen, index) == Row::Keys)
         waitingForKey = true;
     else
@@ -162,7 +185,10 @@ void OptionsPanel::TakeKey(int physical) {
         return;
     const std::string why = InputBindings::WhyKeyRefused(choice, physical, &choices.GetSettings());
     if (!why.empty()) {
+        // Said below the list, and on the row, which keeps its key.
         message = "Not taken: " + why + ".";
+        refusedRow = chosen;
+        refusal = KeyNames::Describe(physical) + ": refused";
         return;
     }
     choices.ChooseSetting(choice.setting, KeyNames::Of(physical));
@@ -182,6 +208,7 @@ void OptionsPanel::TakeButton(int number) {
 
 void OptionsPanel::BackToDefaults() {
     message.clear();
+    mistakesShown = false;
     choices.SetVolumes(SoundOutput::FullVolume, SoundOutput::FullVolume);
     if (choices.IsMuted())
         choices.SetMuted(!choices.IsMuted(), true);
@@ -189,7 +216,8 @@ void OptionsPanel::BackToDefaults() {
         choices.ChooseSetting(choice.setting, KeyNames::Of(choice.defaultKey));
     for (const InputBindings::ButtonChoice& choice : InputBindings::ButtonChoices())
         choices.ChooseSetting(choice.setting, std::to_string(GamePads::ButtonNumber(choice.button, choices.GetPadOrder())));
-    choices.ChooseDisplay(1, false);
+    // The display stays as it is: a pad player in full screen would otherwise be left with a
+    // small window in a corner of the screen, out of reach of the pad.
     message = "Every option is back as it was at first.";
 }
 
@@ -214,6 +242,8 @@ std::string OptionsPanel::LabelOf(int row) const {
         return std::string("key: ") + InputBindings::KeyChoices()[static_cast<size_t>(index)].label;
     case Row::Buttons:
         return std::string("pad ") + InputBindings::ButtonChoices()[static_cast<size_t>(index)].label;
+    case Row::Mistakes:
+        return "file mistakes";
     case Row::Defaults:
         break;
     }
@@ -222,7 +252,11 @@ std::string OptionsPanel::LabelOf(int row) const {
 
 std::string OptionsPanel::ValueOf(int row) const {
     int index = 0;
+    if (row == refusedRow)
+        return refusal;
     switch (KindOf(row, index)) {
+    case Row::Mistakes:
+        return "< " + std::to_string(shownMistake + 1) + " of " + std::to_string(MistakeCount()) + " >";
     case Row::MusicVolume:
         return "< " + std::to_string(choices.GetMusicVolume()) + " >";
     case Row::EffectsVolume:
@@ -261,7 +295,8 @@ void OptionsPanel::Draw() {
         if (row == chosen)
             game.FillRect(Left + 8, y - 3, right - 8, y + RowHeight - 5, Highlight);
         game.DrawText(Left + 20, y, LabelOf(row).c_str(), MyProjectMain::TextColour, game.defaultFont);
-        game.DrawText(ValueColumn, y, ValueOf(row).c_str(), MyProjectMain::TextColour, game.defaultFont);
+        game.DrawText(ValueColumn, y, ValueOf(row).c_str(), row == refusedRow ? ProblemColour : MyProjectMain::TextColour,
+                      game.defaultFont);
     }
     const int messageTop = firstRow + RowCount() * RowHeight + 4;
     const std::vector<PadHints::Hint> padHints = {
@@ -270,6 +305,8 @@ void OptionsPanel::Draw() {
     const int hintTop = game.IsPadInHand() ? bottom - 66 : bottom - 26;
     if (!message.empty())
         DrawWrapped(message, messageTop, hintTop - 4, ProblemColour);
+    else if (mistakesShown)
+        DrawWrapped(mistakes[static_cast<size_t>(shownMistake)], messageTop, hintTop - 4, ProblemColour);
     if (game.IsPadInHand())
         hints.Draw(game, padHints, {Left + 8, hintTop, right - Left - 15, 62, Background, 2});
     else

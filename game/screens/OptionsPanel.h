@@ -32,6 +32,7 @@ public:
         Keys,      // one row for each of InputBindings::KeyChoices
         Buttons,   // one row for each of InputBindings::ButtonChoices
         Defaults,
+        Mistakes,  // present only when the settings file held mistakes: left, right step through them
     };
     static constexpr int Left = 20;  // the panel's left edge in the frame; it is centred
     static constexpr int Top = 40;   // its top edge
@@ -55,8 +56,14 @@ public:
     int RowCount() const;
     int Chosen() const { return chosen; }
     bool IsWaiting() const { return waitingForKey || waitingForButton; }
-    // The last refusal or mistake shown below the list; "" for none.
-    const std::string& Message() const { return message; }
+    // The last refusal shown below the list; while the settings file's mistakes are shown there
+    // instead (at first, and after a step on their row), every one of them; "" for none.
+    std::string Message() const;
+    // The settings file's mistakes: how many, and which one is drawn below the list (from 0).
+    int MistakeCount() const { return static_cast<int>(mistakes.size()); }
+    int ShownMistake() const { return shownMistake; }
+    // The row whose value shows a refusal in place of its value ("caps lock: not kept"); -1 for none.
+    int RefusedRow() const { return refusedRow; }
 
 private:
     // Which kind of row the index is, and its place among its kind.
@@ -79,6 +86,11 @@ private:
     int chosen = 0;
     bool waitingForKey = false;
     bool waitingForButton = false;
-    std::string message;  // a refusal, or the settings file's mistakes
+    std::string message;  // a refusal or notice
+    std::vector<std::string> mistakes;  // the settings file's, taken when the panel was made
+    int shownMistake = 0;
+    bool mistakesShown = false;  // drawn below the list (when no `message`)
+    int refusedRow = -1;         // see RefusedRow
+    std::string refusal;         // the value that row shows meanwhile
     PadHints hints;
 };

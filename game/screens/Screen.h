@@ -98,6 +98,9 @@ public:
     virtual bool IsPlayback() const { return false; }
     // The options shown over the screen, if any.
     virtual const OptionsPanel* Options() const { return nullptr; }
+    // Whether a direction a pad holds is pressed again and again (KeyRepeat) on this screen: a
+    // screen that chooses among many with the directions. By default while it shows options.
+    virtual bool RepeatsHeldDirections() const { return Options() != nullptr; }
 
 protected:
     // The game's own state, kept between screens.

@@ -205,7 +205,8 @@ TEST(WholeGameWithAPad, StartedSteeredPausedEnteredIntoTheTableAndWatchedWithout
                 PushPadTap(b);  // the table, then the menu, then the game itself
             if (t == 8) {
                 EXPECT_EQ(g.GetState(), Menu);
-                PushPadTap(b);
+                PushPadTap(b);  // asks first
+                PushPadTap(b);  // and quits
                 next(Done, pass);
             }
             break;

@@ -78,7 +78,10 @@ void ByPad(Steps& s, Act act) {
         s.Tap(PadButton::X);
         break;
     case Act::LeaveUnsaved: s.Tap(PadButton::Back); break;
-    case Act::Quit: s.Tap(PadButton::B); break;  // as Esc does
+    case Act::Quit:  // B asks first; B again quits, as Esc does
+        s.Tap(PadButton::B);
+        s.Tap(PadButton::B);
+        break;
     }
 }
 

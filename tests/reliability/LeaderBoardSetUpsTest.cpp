@@ -208,13 +208,13 @@ TEST(LeaderBoardSetUps, EachSetUpGivesItsMessageAndResultAndLeavesEveryFileAsExp
              GiveToPlayer(user, userGroup);
          },
          false, SaveMessage, false, noChange},
+        // One word and no entry: no score table, so never written over.
         {"a 1 GiB file without a word break",
          [](uid_t, gid_t, uid_t) {
              ASSERT_EQ(truncate(Score, 0), 0);
              ASSERT_EQ(truncate(Score, off_t{1} << 30), 0);  // NUL bytes, none of them a break
          },
-         true, "", true,
-         [](FolderSnapshot& files) { files[Score] = FileText(0644, "player", "new\n500\n"); }},
+         false, SaveMessage, false, noChange},
     };
 
     for (const Case& setUp : setUps) {

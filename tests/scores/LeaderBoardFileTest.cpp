@@ -101,21 +101,24 @@ TEST(LeaderBoardLoad, ReadsOnlyTheFirst64KiBOfAFile) {
         const char* what;
         std::string content;
         Rows rows;
+        bool table;  // the part read holds an entry; a file of words without one is refused
     };
     const Case cases[] = {
-        {"one huge word, no line end", huge, {}},
-        {"a pair, then one huge word", "a 1\n" + huge, {{"a", 1}}},
-        {"a huge name cut before its score", huge + " " + std::string(4 << 20, '5'), {}},
+        {"one huge word, no line end", huge, {}, false},
+        {"a pair, then one huge word", "a 1\n" + huge, {{"a", 1}}, true},
+        {"a huge name cut before its score", huge + " " + std::string(4 << 20, '5'), {}, false},
         {"a pair ending one byte inside the bound", std::string(limit - 6, ' ') + "ab 12\n" + huge,
-         {{"ab", 12}}},
-        {"a score beyond the bound", std::string(limit - 3, ' ') + "ab 12\n", {}},
-        {"a score cut at the bound", std::string(limit - 4, ' ') + "a 123", {{"a", 12}}},
+         {{"ab", 12}}, true},
+        {"a score beyond the bound", std::string(limit - 3, ' ') + "ab 12\n", {}, false},
+        {"a score cut at the bound", std::string(limit - 4, ' ') + "a 123", {{"a", 12}}, true},
     };
     for (const Case& c : cases) {
         WorkFolder folder;
         BareGameEngine engine;
         LeaderBoard board(&engine);
-        EXPECT_TRUE(LoadFrom(folder, c.content, board)) << c.what;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoadFrom(folder, c.content, board), c.table) << c.what;
+        testing::internal::GetCapturedStdout();
         EXPECT_EQ(TableOf(board), Padded(c.rows)) << c.what;
     }
 }
@@ -145,7 +148,9 @@ TEST(LeaderBoardLoad, ReportsAFileThatCannotBeReadAndKeepsTheTable) {
     }
 }
 
-TEST(LeaderBoardLoad, AnyBytesGiveATableThatSavesAndReadsBackTheSame) {
+// Bytes with an entry are a table that saves and reads back the same; bytes of words without
+// one are no table, refused and never written over.
+TEST(LeaderBoardLoad, AnyBytesGiveATableThatSavesAndReadsBackTheSameOrAreLeftAlone) {
     // Bytes weighted towards the ones that matter to the reader: separators, NUL, digits, signs.
     const char alphabet[] = {' ', '\n', '\t', '\r', '\v', '\f', '\0', '-', '+', '5', '0', '9',
                              'a', 'z', '_', '\x01', '\x7f', '\x80', '\xff'};
@@ -158,7 +163,16 @@ TEST(LeaderBoardLoad, AnyBytesGiveATableThatSavesAndReadsBackTheSame) {
         WorkFolder folder;
         BareGameEngine engine;
         LeaderBoard board(&engine);
-        ASSERT_TRUE(LoadFrom(folder, content, board)) << "round " << round;
+        testing::internal::CaptureStdout();
+        const bool table = LoadFrom(folder, content, board);
+        if (!table) {
+            EXPECT_NE(board.GetNotice(), "") << "round " << round;
+            EXPECT_FALSE(board.Save()) << "round " << round;
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(folder.ReadFile(WorkFolder::ScoreFile), content) << "round " << round;
+            continue;
+        }
+        testing::internal::GetCapturedStdout();
         Rows expected;
         for (const auto& [name, score] : TableOf(board)) {
             EXPECT_LE(name.size(), 19u) << "round " << round;
