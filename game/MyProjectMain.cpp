@@ -165,6 +165,11 @@ void MyProjectMain::Step() {
     if (current->Step()) {
         nextStepTime = tickTime + StepMs;
         RepeatHeldDirections();
+    } else if (current->RepeatsHeldDirections()) {
+        // A paused game takes no step, but the options shown over it repeat what a pad holds at
+        // the steps' pace.
+        nextStepTime = tickTime + StepMs;
+        RepeatHeldDirections();
     }
     leftScreens.clear();
 }

@@ -22,6 +22,7 @@ int main(int argc, char* argv[]) {
     if (!commandLine.GetReplayFile().empty())
         return ReplayCommand::Run(commandLine, std::cout, std::cerr);
 
+    ProgramHost::ShareTable(commandLine.GetDataFolder().Scores().path);
     auto game = std::make_unique<MyProjectMain>();
     game->SetDataFolder(commandLine.GetDataFolder());
     ProgramHost::PrepareEngine(*game, GameFrame::Width, GameFrame::Height);

@@ -18,6 +18,8 @@ DataFolder::Surroundings ProgramHost::Surroundings(const char* sourceMarker) {
     return DataFolder::Surroundings::OfThisProcess(sourceMarker);
 }
 
+void ProgramHost::ShareTable(const std::string& /*path*/) {}
+
 void ProgramHost::PrepareEngine(BaseEngine& /*engine*/, int /*frameWidth*/, int /*frameHeight*/) {}
 
 int ProgramHost::Run(std::unique_ptr<BaseEngine> engine) {

@@ -4,6 +4,7 @@
 #include "engine/files/DataFolder.h"
 
 #include <memory>
+#include <string>
 
 class BaseEngine;
 
@@ -36,6 +37,11 @@ public:
     static DataFolder::Surroundings Surroundings(const char* sourceMarker);
     // Prepares a game's engine for the host before it starts: a page's desktop is the frame itself.
     static void PrepareEngine(BaseEngine& engine, int frameWidth, int frameHeight);
+    // Names the score table, a file of `name score` lines best first that copies of the program
+    // running at once each rewrite whole. On a page, whose tabs share one storage, the host
+    // merges the stored table into the one a tab keeps; on the desktop the copies merge it
+    // themselves under the file's lock, and nothing is done here.
+    static void ShareTable(const std::string& path);
     // Runs the started engine's loop to its end, shuts it down and destroys it; returns the
     // program's exit status. On a page it returns 0 at once: the browser runs the loop from then on.
     static int Run(std::unique_ptr<BaseEngine> engine);

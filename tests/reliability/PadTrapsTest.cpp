@@ -143,6 +143,23 @@ TEST(PadTraps, HeldDirectionsRepeatAfterAShortDelayAtASteadyRate) {
         game.Shutdown();
     }
 
+    // The options over a paused game (which takes no step of its own).
+    {
+        gametest::TestGame paused;
+        ASSERT_EQ(paused.StartHeadless(), 0);
+        Tap(paused, Button::A);      // play
+        Tap(paused, Button::Start);  // pause
+        Tap(paused, Button::Back);   // the options
+        const OptionsPanel* panel = paused.Shown().Options();
+        ASSERT_NE(panel, nullptr);
+        harness::PushPadHat(SDL_HAT_DOWN);
+        Passes(paused, 150);
+        harness::PushPadHat(SDL_HAT_CENTERED);
+        Passes(paused, 1);
+        EXPECT_EQ(panel->Chosen(), PressesOfAHold(150) % panel->RowCount()) << "in the pause";
+        paused.Shutdown();
+    }
+
     // The name picker: up from 'a' goes back through the characters.
     gametest::TestGame game;
     ASSERT_EQ(game.StartHeadless(), 0);

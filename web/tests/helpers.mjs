@@ -185,3 +185,20 @@ export async function fileText(page, path) {
     return found.exists ? FS.readFile(where, { encoding: 'utf8' }) : null;
   }, path);
 }
+
+// Closes a browser context: its pages first, each through its own session, then the context.
+// Chromium may already have let go of a context whose pages are closed when it is asked to
+// dispose of it, and then answers "Session with given id not found": the context is checked to be
+// gone, which is what was asked; a context still there is an error.
+export async function closeContext(browser, context) {
+  for (const page of await context.pages()) await page.close();
+  try {
+    await context.close();
+  } catch (error) {
+    if (!/Session with given id not found/.test(String(error))) throw error;
+    const session = await browser.target().createCDPSession();
+    const { browserContextIds } = await session.send('Target.getBrowserContexts');
+    await session.detach();
+    if (browserContextIds.includes(context.id)) throw error;
+  }
+}

@@ -10,7 +10,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch } from './helpers.mjs';
+import { launch, closeContext } from './helpers.mjs';
 
 const pageUrl = process.env.TRUNDLE_PAGE_URL;
 const scoreFile = '/home/web_user/.local/share/trundlebeak/high_scores.txt';
@@ -142,7 +142,7 @@ test('a game played with keys keeps its score in the browser\'s storage across a
   }, scoreFile);
   assert.equal(kept, table);
   await again.page.close();
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('a file one tab saves reaches the other tab of the same browser before it saves its own', async () => {
@@ -159,5 +159,5 @@ test('a file one tab saves reaches the other tab of the same browser before it s
   assert.equal(seen, 'kept');
   await first.page.close();
   await second.page.close();
-  await context.close();
+  await closeContext(browser, context);
 });

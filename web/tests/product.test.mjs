@@ -12,6 +12,7 @@ import { readFile, cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
+  closeContext,
   pageUrl, pageDir, scoreFile, launch, sleep, waitInPage, openPage, waitForFirstFrame, canvasPixels, readPpm,
   differingPixels, serveFolder, elementsOverTheFrame,
 } from './helpers.mjs';
@@ -50,7 +51,7 @@ test('q and Esc in the menu end in a screen that says so, and the next key bring
                      !document.getElementById('canvas').hidden, 30000, `the menu again after ${key}`);
     assert.equal(await page.evaluate(endedScreen), '');
     await page.close();
-    await context.close();
+    await closeContext(browser, context);
   }
 });
 
@@ -101,7 +102,7 @@ test('the options screen has its 24-point title, with the desktop\'s pixels', as
   assert.equal(titleDiffering, 0);
   assert.equal(differing, 0);
   await page.close();
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('at 1366 x 768 nothing the page adds covers the frame, and the sound hint goes once sound has started', async () => {
@@ -142,7 +143,7 @@ test('at 1366 x 768 nothing the page adds covers the frame, and the sound hint g
     assert.ok(canvas.top >= 0 && canvas.bottom <= 768, 'the frame is whole on the screen');
     await page.close();
   } finally {
-    await strict.close();
+    await closeContext(browser, strict);
   }
 });
 
@@ -176,7 +177,7 @@ test('a slow network shows the loading screen\'s progress in bytes before the fi
   await client.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await waitForFirstFrame(page, 60000);
   await page.close();
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('a file that fails to download is told with a retry, which then starts the game', async () => {
@@ -198,7 +199,7 @@ test('a file that fails to download is told with a retry, which then starts the 
     await waitForFirstFrame(page);
     assert.ok(!lines.some((line) => /page error/.test(line)), lines.join(' | '));
     await page.close();
-    await context.close();
+    await closeContext(browser, context);
   }
 });
 
@@ -231,7 +232,7 @@ test('storage the browser refuses is told on the page and in the game, which pla
   await waitInPage(page, (before) => Module._trundle_passes() > before + 50, 10000, 'the game to go on', passes);
   assert.equal(await page.evaluate(endedScreen), '');
   await page.close();
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('the page is installable: Chromium reports no installability error', async () => {
@@ -286,7 +287,7 @@ test('after one visit the page starts and plays with no network, from any path o
   assert.equal(await page.evaluate(endedScreen), '');
   assert.ok(!lines.some((line) => /page error/.test(line)), lines.join(' | '));
   await page.close();
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('a new version is found, said to be ready, and taken at the next start', async () => {
@@ -312,7 +313,7 @@ test('a new version is found, said to be ready, and taken at the next start', as
     await waitInPage(page, () => document.title === 'El Trundlebeak, the next', 30000, 'the new version');
     await waitForFirstFrame(page);
     await page.close();
-    await context.close();
+    await closeContext(browser, context);
     await server.stop();
   } finally {
     await rm(folder, { recursive: true, force: true });

@@ -5,6 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
+  closeContext,
   pageUrl, scoreFile, settingsFile, launch, sleep, waitInPage, openPage, waitForFirstFrame, playAndSave, fileText,
 } from './helpers.mjs';
 
@@ -37,7 +38,7 @@ test('the address names no file or folder of the player\'s: --scores and --data-
   assert.equal(await fileText(page, settingsFile), settings, 'the settings file is as it was');
   assert.match(await fileText(page, scoreFile), /trund/);
   await page.close();
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('?args=--replay says it needs an argument', async () => {
@@ -70,7 +71,7 @@ test('?args=--fullscreen, which the browser refuses without a key, is not rememb
   assert.ok(!again.lines.some((line) => /[Ff]ull screen/.test(line)), again.lines.join(' | '));
   assert.doesNotMatch((await fileText(again.page, settingsFile)) || '', /fullscreen=on/);
   await again.page.close();
-  await context.close();
+  await closeContext(browser, context);
   assert.ok(!lines.some((line) => /page error/.test(line)), lines.join(' | '));
 });
 
@@ -104,7 +105,7 @@ test('two tabs saving at the same moment keep both scores', async () => {
   }
   await tabs[1].page.close();
   assert.equal(await keptInStorage(tabs[0].page, scoreFile), 'beta\n70\nalpha\n50\n');
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('a full storage quota is told on the page and in the game, retried, and the save kept once there is room', async () => {
@@ -139,7 +140,7 @@ test('a full storage quota is told on the page and in the game, retried, and the
   assert.ok(lines.some((line) => /did not keep the game's files/.test(line)), lines.join(' | '));
   await client.detach();
   assert.equal(await keptInStorage(page, scoreFile), 'gamma\n30\n');
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('storage cleared while the page is open is told, and the files are written again', async () => {
@@ -158,7 +159,7 @@ test('storage cleared while the page is open is told, and the files are written 
   await waitInPage(page, () => (Module.savedFiles || 0) > 1, 20000, 'the files written again');
   await client.detach();
   assert.equal(await keptInStorage(page, scoreFile), 'delta\n40\n');
-  await context.close();
+  await closeContext(browser, context);
 });
 
 test('a reload during a write loses nothing: the next start finishes it', async () => {
@@ -184,5 +185,5 @@ test('a reload during a write loses nothing: the next start finishes it', async 
   assert.ok(await page.evaluate(() => Module.journalsFinished >= 1));
   await waitInPage(page, () => (Module.savedFiles || 0) > 0, 10000, 'the write finished');
   assert.equal(await keptInStorage(page, scoreFile), 'epsilon\n60\n');
-  await context.close();
+  await closeContext(browser, context);
 });

@@ -5,6 +5,7 @@
 #include "engine/BaseEngine.h"
 #include "engine/platform/web/WebMainLoop.h"
 
+#include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,13 @@
 #include <iostream>
 #include <string>
 #include <utility>
+
+// Tells the page's storage (WebPage.js) the path of the table its tabs share.
+EM_JS(void, trundle_share_table, (const char* path), {
+    var end = path;
+    while (HEAPU8[end]) ++end;
+    Module['sharedTable'] = new TextDecoder().decode(HEAPU8.subarray(path, end));
+});
 
 namespace {
 
@@ -48,6 +56,10 @@ DataFolder::Surroundings ProgramHost::Surroundings(const char* /*sourceMarker*/)
     surroundings.programFolder = pageRoot + "/bin";
     surroundings.accountHome = PageHome;
     return surroundings;
+}
+
+void ProgramHost::ShareTable(const std::string& path) {
+    trundle_share_table(path.c_str());
 }
 
 void ProgramHost::PrepareEngine(BaseEngine& engine, int frameWidth, int frameHeight) {

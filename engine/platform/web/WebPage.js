@@ -40,7 +40,8 @@
     return text.replace(/[.\s]+$/, '');
   };
   var storeName = 'FILE_DATA';  // IDBFS's
-  var scorePath = home + '/.local/share/trundlebeak/high_scores.txt';
+  // The score table the tabs share, as the game names it when it starts (ProgramHost::ShareTable).
+  var sharedTable = function() { return Module['sharedTable'] || ''; };
   var tab = Math.random().toString(36).slice(2);
   var journalKey = 'trundlebeak-journal ' + tab;
   var dirty = {};        // path -> true: changed since the last write that kept it
@@ -87,7 +88,8 @@
       var noted = {};
       paths.forEach(function(path) {
         var entry = entryOf(path);
-        noted[path] = !entry ? null : entry.contents ? { mode: entry.mode, bytes: toBase64(entry.contents) } : { mode: entry.mode };
+        noted[path] = !entry ? null : entry.contents ?
+          { mode: entry.mode, bytes: toBase64(entry.contents), merge: path === sharedTable() } : { mode: entry.mode };
       });
       localStorage.setItem(journalKey, JSON.stringify(noted));
     } catch (error) {
@@ -119,7 +121,7 @@
             var folder = path.slice(0, path.lastIndexOf('/'));
             if (!exists(folder)) FS.mkdirTree(folder);
             var bytes = fromBase64(entry.bytes);
-            if (path === scorePath && exists(path)) bytes = mergedScores(FS.readFile(path), bytes);
+            if (entry.merge && exists(path)) bytes = mergedScores(FS.readFile(path), bytes);
             FS.writeFile(path, bytes);
           }
           dirty[path] = true;
@@ -316,7 +318,7 @@
           var entry = entryOf(path);
           if (!entry) {
             store.delete(path);
-          } else if (path !== scorePath) {
+          } else if (path !== sharedTable()) {
             store.put(entry, path);
           } else {
             // The table as stored now, merged with this tab's, in the same transaction.
