@@ -78,16 +78,11 @@ bool GameCommandLine::Refuse(std::ostream& err, const std::string& reason) {
 bool GameCommandLine::Read(int argc, const char* const argv[], const DataFolder::Surroundings& surroundings,
                            std::ostream& out, std::ostream& err, const ProgramHost::Abilities& host) {
     exitStatus = 0;
-    const OptionParser::Result read = options.Read(argc, argv);
-    if (read.outcome == OptionParser::Outcome::Refused)
-        return Refuse(err, read.reason);
-    if (read.outcome == OptionParser::Outcome::Ended) {
-        if (read.ended == "--help")
-            out << Usage();
-        else
-            out << Version() << "\n";
+    const OptionParser::Outcome read = options.ReadAndAnswer(argc, argv, ProgramName, Usage(), Version(), out, err);
+    if (read == OptionParser::Outcome::Refused)
+        exitStatus = UsageError;
+    if (read != OptionParser::Outcome::Read)
         return false;
-    }
 
     if (fullScreenOption && windowOption)
         return Refuse(err, "options '--fullscreen' and '--window' ask for different displays: give one");

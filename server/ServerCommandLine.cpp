@@ -128,16 +128,11 @@ bool ServerCommandLine::Refuse(std::ostream& err, const std::string& reason) {
 
 bool ServerCommandLine::Read(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
     exitStatus = 0;
-    const OptionParser::Result read = options.Read(argc, argv);
-    if (read.outcome == OptionParser::Outcome::Refused)
-        return Refuse(err, read.reason);
-    if (read.outcome == OptionParser::Outcome::Ended) {
-        if (read.ended == "--help")
-            out << Usage();
-        else
-            out << Version() << "\n";
+    const OptionParser::Outcome read = options.ReadAndAnswer(argc, argv, ProgramName, Usage(), Version(), out, err);
+    if (read == OptionParser::Outcome::Refused)
+        exitStatus = UsageError;
+    if (read != OptionParser::Outcome::Read)
         return false;
-    }
     if (!user.empty() && allowRoot)
         return Refuse(err, "options '--user' and '--allow-root' ask for different users: give one");
     return true;

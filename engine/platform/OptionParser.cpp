@@ -2,6 +2,7 @@
 #include "engine/platform/OptionParser.h"
 
 #include <algorithm>
+#include <ostream>
 
 OptionParser::Result OptionParser::Read(int argc, const char* const argv[]) const {
     const auto refuse = [](const std::string& reason) { return Result{Outcome::Refused, "", reason}; };
@@ -38,6 +39,17 @@ OptionParser::Result OptionParser::Read(int argc, const char* const argv[]) cons
             return Result{Outcome::Ended, name, ""};
     }
     return Result{};
+}
+
+OptionParser::Outcome OptionParser::ReadAndAnswer(int argc, const char* const argv[], const std::string& program,
+                                                  const std::string& usage, const std::string& version,
+                                                  std::ostream& out, std::ostream& err) const {
+    const Result read = Read(argc, argv);
+    if (read.outcome == Outcome::Refused)
+        err << program << ": " << read.reason << "\n" << usage;
+    else if (read.outcome == Outcome::Ended)
+        out << (read.ended == "--help" ? usage : version + "\n");
+    return read.outcome;
 }
 
 std::string OptionParser::Table() const {

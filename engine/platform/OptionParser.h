@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ public:
 
     // Reads the arguments after argv[0] in order, giving each option's value to its `take`.
     Result Read(int argc, const char* const argv[]) const;
+
+    // Reads the arguments (Read) as a program's command line does, saying what the reading came
+    // to: for an option that ends the reading, `usage` (after --help) or `version` and a line's
+    // end (after any other) on `out`; for a refusal, "`program`: reason", a line's end and `usage`
+    // on `err`. Returns Read's outcome.
+    Outcome ReadAndAnswer(int argc, const char* const argv[], const std::string& program, const std::string& usage,
+                          const std::string& version, std::ostream& out, std::ostream& err) const;
 
     // The options, one a row in the order they were added, "  --name ARGUMENT  help", with the
     // helps lined up two spaces after the longest name and argument; each row ends with '\n'.
