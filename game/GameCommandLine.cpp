@@ -13,22 +13,9 @@
 #endif
 
 GameCommandLine::GameCommandLine() {
-    const auto flag = [](bool& field) {
-        return [&field](const std::string&) {
-            field = true;
-            return std::string();
-        };
-    };
-    const auto text = [](std::string& field) {
-        return [&field](const std::string& value) {
-            field = value;
-            return std::string();
-        };
-    };
-    // --help and --version end the reading; Read prints what they ask for.
-    const auto nothing = [](const std::string&) { return std::string(); };
-    options.Add({"--help", "", "print this help and exit", nothing, true});
-    options.Add({"--version", "", "print the name and version and exit", nothing, true});
+    const auto flag = OptionParser::Flag;
+    const auto text = OptionParser::Text;
+    options.AddHelpAndVersion();
     options.Add({"--data-dir", "DIR", "take the pictures and font from DIR and keep the high scores in it",
                  text(dataDirOption)});
     options.Add({"--scores", "FILE", "keep the high scores in FILE", text(scoresOption)});

@@ -50,13 +50,7 @@ bool ServerCommandLine::ReadListen(const std::string& text, std::string& address
 }
 
 ServerCommandLine::ServerCommandLine() {
-    const auto nothing = [](const std::string&) { return std::string(); };
-    const auto text = [](std::string& field) {
-        return [&field](const std::string& value) {
-            field = value;
-            return std::string();
-        };
-    };
+    const auto text = OptionParser::Text;
     const auto number = [](int& field, long long low, long long high, long long scale, const char* option) {
         return [&field, low, high, scale, option](const std::string& value) {
             const std::optional<long long> read = ReadNumber(value, low, high);
@@ -67,8 +61,7 @@ ServerCommandLine::ServerCommandLine() {
             return std::string();
         };
     };
-    options.Add({"--help", "", "print this help and exit", nothing, true});
-    options.Add({"--version", "", "print the name and version and exit", nothing, true});
+    options.AddHelpAndVersion();
     options.Add({"--listen", "ADDRESS:PORT", "listen there (default 127.0.0.1:8080; port 0 takes a free one)",
                  [this](const std::string& value) {
                      if (!ReadListen(value, host, port))

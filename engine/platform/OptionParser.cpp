@@ -41,6 +41,26 @@ OptionParser::Result OptionParser::Read(int argc, const char* const argv[]) cons
     return Result{};
 }
 
+void OptionParser::AddHelpAndVersion() {
+    const auto nothing = [](const std::string&) { return std::string(); };
+    Add({"--help", "", "print this help and exit", nothing, true});
+    Add({"--version", "", "print the name and version and exit", nothing, true});
+}
+
+std::function<std::string(const std::string&)> OptionParser::Flag(bool& field) {
+    return [&field](const std::string&) {
+        field = true;
+        return std::string();
+    };
+}
+
+std::function<std::string(const std::string&)> OptionParser::Text(std::string& field) {
+    return [&field](const std::string& value) {
+        field = value;
+        return std::string();
+    };
+}
+
 OptionParser::Outcome OptionParser::ReadAndAnswer(int argc, const char* const argv[], const std::string& program,
                                                   const std::string& usage, const std::string& version,
                                                   std::ostream& out, std::ostream& err) const {

@@ -35,6 +35,14 @@ public:
     };
 
     void Add(Option option) { options.push_back(std::move(option)); }
+    // Adds --help and --version, which end the reading (ReadAndAnswer prints what they ask for).
+    void AddHelpAndVersion();
+
+    // What an option does with its argument, for the common cases: sets `field` true (an option
+    // that takes none), or takes the argument as it is into `field`. The field must outlive the
+    // parser's reading.
+    static std::function<std::string(const std::string&)> Flag(bool& field);
+    static std::function<std::string(const std::string&)> Text(std::string& field);
 
     // Reads the arguments after argv[0] in order, giving each option's value to its `take`.
     Result Read(int argc, const char* const argv[]) const;
